@@ -68,8 +68,7 @@ int RandomGenerator::Range(int a, int b) {
 }
 
 float RandomGenerator::Value() {
-  // 24 bits over 2^24 - 1 so that both 0 and 1 come up.
-  return static_cast<float>(NextU32() >> 8) / 16777215.0f;
+  return UnitFromBits(NextU32());
 }
 
 float RandomGenerator::Range(float a, float b) {

@@ -21,6 +21,8 @@ class RandomGenerator {
   // Uniform over 0..1 inclusive.
   float Value();
   glm::vec3 InsideUnitSphere();
+  // The mapping behind Value(): the top 24 bits over 2^24 - 1, so 0 and 1 both come up.
+  static float UnitFromBits(std::uint32_t bits) { return static_cast<float>(bits >> 8) / 16777215.0f; }
 
  private:
   std::uint32_t s_[4];

@@ -2,6 +2,7 @@
 // (days-from-civil arithmetic, so no <chrono> calendar support is needed).
 #include "engine/core/time.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -100,14 +101,19 @@ std::uint64_t Time::FrameCount() { return Engine::Current().frameCount(); }
 int Time::TargetFrameRate() { return Engine::Current().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { Engine::Current().targetFrameRate = fps; }
 
+namespace {
+// Whole real seconds, forgiving the rounding of many added frame steps.
+std::int64_t WholeRealSeconds(double realTime) { return static_cast<std::int64_t>(std::floor(realTime + 1e-6)); }
+}  // namespace
+
 LocalDateTime Time::LocalNow() {
   Engine& e = Engine::Current();
-  return FromLocalSeconds(e.localSecondsAtRealZero + static_cast<std::int64_t>(e.realTime()));
+  return FromLocalSeconds(e.localSecondsAtRealZero + WholeRealSeconds(e.realTime()));
 }
 
 void Time::SetLocalClock(const LocalDateTime& now) {
   Engine& e = Engine::Current();
-  e.localSecondsAtRealZero = ToLocalSeconds(now) - static_cast<std::int64_t>(e.realTime());
+  e.localSecondsAtRealZero = ToLocalSeconds(now) - WholeRealSeconds(e.realTime());
 }
 
 void Time::AdvanceLocalClock(double seconds) {
