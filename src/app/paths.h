@@ -1,0 +1,14 @@
+// Where the game keeps its files: preferences in the user's data directory, designer data in
+// data/ beside the executable. Both can be overridden from the command line.
+#pragma once
+
+#include <string>
+
+namespace Quillmoor {
+
+// $XDG_DATA_HOME/quillmoor, else ~/.local/share/quillmoor; created if missing. Empty on failure.
+std::string ResolveDataDir(const std::string& override, std::string& error);
+// The data/ folder that ships beside the executable.
+std::string DefaultContentDir(const char* argv0);
+
+}  // namespace Quillmoor
