@@ -1,0 +1,136 @@
+// Parsing and answering the leaderboard's two requests. The target is taken raw, because a generic
+// URL decoder turns "%2f" into a path separator and keeps "+" as it is, both wrong for a name.
+// Relies on BoardStore.
+#include "board_protocol.h"
+
+#include <array>
+#include <charconv>
+
+namespace Quillmoor {
+
+namespace {
+
+constexpr std::string_view kReadAction = "pipe";
+constexpr std::string_view kWriteAction = "add-pipe";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+BoardReply Reply(int status, std::string_view body) { return BoardReply{status, std::string(body)}; }
+
+BoardReply ReadBoard(BoardStore& store) {
+  const auto entries = store.ReadAll();
+  if (!entries) return Reply(500, "store failed\n");
+  BoardReply reply{200, {}};
+  for (const BoardEntry& entry : *entries) {
+    reply.body += entry.name;
+    reply.body += '|';
+    reply.body += std::to_string(entry.score);
+    reply.body += '\n';
+  }
+  return reply;
+}
+
+BoardReply WriteEntry(std::string_view name_segment, std::string_view score_segment,
+                      BoardStore& store) {
+  const auto name = DecodeNameSegment(name_segment);
+  if (!name) return Reply(400, "bad escape in name\n");
+  if (!IsAcceptableName(*name)) return Reply(400, "name refused\n");
+  const auto score = ParseScore(score_segment);
+  if (!score) return Reply(400, "score is not a whole number\n");
+  if (!store.Submit(*name, *score)) return Reply(500, "store failed\n");
+  return Reply(200, "OK\n");
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeNameSegment(std::string_view segment) {
+  std::string name;
+  name.reserve(segment.size());
+  for (std::size_t i = 0; i < segment.size(); ++i) {
+    const char c = segment[i];
+    if (c == '+') {
+      name += ' ';
+    } else if (c == '%') {
+      if (i + 2 >= segment.size()) return std::nullopt;
+      const int high = HexValue(segment[i + 1]);
+      const int low = HexValue(segment[i + 2]);
+      if (high < 0 || low < 0) return std::nullopt;
+      name += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      name += c;
+    }
+  }
+  return name;
+}
+
+bool IsAcceptableName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxBoardNameBytes) return false;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '|' || byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+std::optional<std::int64_t> ParseScore(std::string_view segment) {
+  const std::size_t digits_from = (!segment.empty() && segment.front() == '-') ? 1 : 0;
+  if (segment.size() == digits_from) return std::nullopt;
+  for (std::size_t i = digits_from; i < segment.size(); ++i) {
+    if (segment[i] < '0' || segment[i] > '9') return std::nullopt;
+  }
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(segment.data(), segment.data() + segment.size(), value);
+  if (error != std::errc() || end != segment.data() + segment.size()) return std::nullopt;
+  return value;
+}
+
+bool CodeMatches(std::string_view presented, std::string_view expected) {
+  // No early exit: every byte of the real code is looked at whatever the presented text holds.
+  unsigned difference = presented.size() == expected.size() ? 0u : 1u;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const unsigned char given = i < presented.size() ? static_cast<unsigned char>(presented[i]) : 0;
+    difference |= given ^ static_cast<unsigned char>(expected[i]);
+  }
+  return difference == 0;
+}
+
+BoardReply HandleBoardRequest(std::string_view target, const BoardCodes& codes, BoardStore& store) {
+  if (const auto query = target.find('?'); query != std::string_view::npos) {
+    target = target.substr(0, query);
+  }
+  if (target.substr(0, kBoardPathPrefix.size()) != kBoardPathPrefix) return Reply(404, "not found\n");
+  std::string_view rest = target.substr(kBoardPathPrefix.size());
+
+  // code / action / at most two arguments; a fifth segment only marks the request as too long.
+  std::array<std::string_view, 5> segments;
+  std::size_t count = 0;
+  for (;;) {
+    const std::size_t slash = rest.find('/');
+    segments[count++] = rest.substr(0, slash);
+    if (slash == std::string_view::npos || count == segments.size()) break;
+    rest.remove_prefix(slash + 1);
+  }
+  if (count < 2) return Reply(404, "not found\n");
+  const std::string_view code = segments[0];
+  const std::string_view action = segments[1];
+
+  if (action == kReadAction) {
+    if (!CodeMatches(code, codes.read_code)) return Reply(403, "forbidden\n");
+    if (count != 2) return Reply(400, "malformed request\n");
+    return ReadBoard(store);
+  }
+  if (action == kWriteAction) {
+    if (!CodeMatches(code, codes.write_code)) return Reply(403, "forbidden\n");
+    if (count != 4) return Reply(400, "malformed request\n");
+    return WriteEntry(segments[2], segments[3], store);
+  }
+  return Reply(404, "not found\n");
+}
+
+}  // namespace Quillmoor

@@ -1,0 +1,122 @@
+// quillmoor-leaderboard-server: a small self-hostable board that speaks the game's leaderboard
+// protocol under "/lb/". Relies on CLI11 for options, SQLite for the data, cpp-httplib for HTTP.
+// The codes are secrets: nothing here prints or logs them.
+#include <CLI/CLI.hpp>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "board_http_server.h"
+#include "sqlite_board_store.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kRunError = 1;
+
+bool IsValidCode(const std::string& code) {
+  if (code.empty()) return false;
+  for (const char c : code) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+// Unexpected arguments are not echoed: a mistyped option can leave a code among them.
+std::string DescribeFailure(const CLI::App* app, const CLI::Error& error) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    return "unexpected arguments (not shown, they may hold a code)\nRun with --help for more "
+           "information.\n";
+  }
+  return CLI::FailureMessage::simple(app, error);
+}
+
+std::string HostForDisplay(const std::string& address) {
+  return address.find(':') != std::string::npos ? "[" + address + "]" : address;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Leaderboard server for Quillmoor: GET /lb/{write code}/add-pipe/{name}/{score} "
+               "and GET /lb/{read code}/pipe"};
+  int port = 0;
+  std::string db_path;
+  std::string write_code;
+  std::string read_code;
+  std::string bind_address = "127.0.0.1";
+  app.add_option("--port", port, "TCP port; 0 picks a free one (printed on start)")
+      ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  app.add_option("--db", db_path, "SQLite file holding the board (created if missing)")->required();
+  app.add_option("--write-code", write_code, "code that authorises adding entries (letters, digits)")
+      ->required()
+      ->envname("QUILLMOOR_LEADERBOARD_WRITE_CODE");
+  app.add_option("--read-code", read_code, "code that authorises reading the board (letters, digits)")
+      ->required()
+      ->envname("QUILLMOOR_LEADERBOARD_READ_CODE");
+  app.add_option("--bind", bind_address, "address to listen on")->capture_default_str();
+  app.failure_message(DescribeFailure);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error);
+    return status == 0 ? 0 : kUsageError;
+  }
+  if (!IsValidCode(write_code) || !IsValidCode(read_code)) {
+    std::cerr << "the write and read codes must be non-empty and made of letters and digits\n";
+    return kUsageError;
+  }
+  if (write_code == read_code) {
+    std::cerr << "the write and read codes must differ (the read code is public)\n";
+    return kUsageError;
+  }
+
+  // Signals are taken by one thread with sigtimedwait; every other thread (httplib's workers
+  // included) inherits the blocked mask.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::string error;
+  auto store = Quillmoor::SqliteBoardStore::Open(db_path, error);
+  if (!store) {
+    std::cerr << "cannot open the board database " << db_path << ": " << error << "\n";
+    return kRunError;
+  }
+  Quillmoor::BoardHttpServer server(*store, Quillmoor::BoardCodes{write_code, read_code});
+  const int bound_port = server.Bind(bind_address, port);
+  if (bound_port < 0) {
+    std::cerr << "cannot listen on " << HostForDisplay(bind_address) << ":" << port << "\n";
+    return kRunError;
+  }
+
+  std::atomic<bool> finished{false};
+  std::thread stopper([&] {
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    // Repeated, because the signal can come before the server is listening.
+    while (!finished.load()) {
+      server.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+
+  std::cout << "listening on " << HostForDisplay(bind_address) << ":" << bound_port << std::endl;
+  const bool clean = server.Run();
+  finished.store(true);
+  pthread_kill(stopper.native_handle(), SIGTERM);  // wakes it if Run() ended on its own
+  stopper.join();
+  return clean ? 0 : kRunError;
+}
