@@ -1,0 +1,424 @@
+// GLES 3 backend. Meshes and textures are uploaded on first use (their GpuSlot holds the
+// buffers); per frame only the instance buffer and a few uniforms go to the driver.
+#include "engine/render/gl/gl_backend.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <GLES3/gl3.h>
+
+#include "engine/render/gl/gl_shaders.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/render/ui_draw_list.h"
+
+namespace Quillmoor {
+namespace {
+
+// Buffers of one mesh. Freed with the mesh while the backend (and its context) lives.
+struct GlMesh final : GpuResource {
+  std::shared_ptr<bool> contextAlive;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  ~GlMesh() override {
+    if (contextAlive && *contextAlive) {
+      glDeleteVertexArrays(1, &vao);
+      glDeleteBuffers(1, &vbo);
+      glDeleteBuffers(1, &ibo);
+    }
+  }
+};
+
+struct GlTexture final : GpuResource {
+  std::shared_ptr<bool> contextAlive;
+  GLuint id = 0;
+  ~GlTexture() override {
+    if (contextAlive && *contextAlive) glDeleteTextures(1, &id);
+  }
+};
+
+class GlBackend final : public RenderBackend {
+ public:
+  GlBackend() = default;
+  ~GlBackend() override;
+  bool Init(std::string& error);
+
+  void Draw(const RenderFrame& frame) override;
+  bool ReadScreen(ScreenPixels& out) override;
+  BackendStats stats() const override { return stats_; }
+
+ private:
+  GlMesh& Upload(const Mesh& mesh);
+  GLuint TextureId(const Texture* texture);
+  void DrawPass(const CameraPass& pass, const LightState& light, const glm::ivec4& rect);
+  void DrawBackground(const CameraView& view, const glm::ivec4& rect);
+  void DrawBatches(const CameraView& view, const LightState& light, const std::vector<DrawBatch>& batches,
+                   bool transparent);
+  void DrawUi(const UiDrawList& ui, const glm::ivec4& rect);
+  void ApplyMaterialState(const Material& m, bool transparent);
+
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  gl::Programs programs_;
+  GLuint instanceBuffer_ = 0;
+  GLsizeiptr instanceCapacity_ = 0;
+  GLuint emptyVao_ = 0;
+  GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  GLsizeiptr uiVboCapacity_ = 0, uiIboCapacity_ = 0;
+  GLuint whiteTexture_ = 0;
+  RenderTarget lastTarget_;
+  bool drewFrame_ = false;
+  BackendStats stats_;
+  std::vector<std::uint8_t> readback_;
+};
+
+GlBackend::~GlBackend() {
+  DeletePrograms(programs_);
+  glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteVertexArrays(1, &emptyVao_);
+  glDeleteVertexArrays(1, &uiVao_);
+  glDeleteBuffers(1, &uiVbo_);
+  glDeleteBuffers(1, &uiIbo_);
+  glDeleteTextures(1, &whiteTexture_);
+  *alive_ = false;
+}
+
+bool GlBackend::Init(std::string& error) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (!gl::BuildPrograms(programs_, error)) return false;
+  glGenBuffers(1, &instanceBuffer_);
+  glGenVertexArrays(1, &emptyVao_);
+  glGenVertexArrays(1, &uiVao_);
+  glGenBuffers(1, &uiVbo_);
+  glGenBuffers(1, &uiIbo_);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                        reinterpret_cast<const void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
+                        reinterpret_cast<const void*>(offsetof(UiVertex, color)));
+  glBindVertexArray(0);
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(e) + " while setting up the renderer";
+    return false;
+  }
+  return true;
+}
+
+GlMesh& GlBackend::Upload(const Mesh& mesh) {
+  auto* existing = static_cast<GlMesh*>(mesh.gpu().get());
+  if (existing && existing->revision == mesh.revision()) return *existing;
+  auto data = std::make_unique<GlMesh>();
+  GlMesh& m = *data;
+  m.contextAlive = alive_;
+  m.revision = mesh.revision();
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glGenBuffers(1, &m.ibo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size_bytes()), mesh.vertices().data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size_bytes()), mesh.indices().data(),
+               GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glEnableVertexAttribArray(gl::kPosition);
+  glVertexAttribPointer(gl::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(gl::kNormal);
+  glVertexAttribPointer(gl::kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(gl::kColor);
+  glVertexAttribPointer(gl::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(gl::kUv);
+  glVertexAttribPointer(gl::kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  for (GLuint a = gl::kRow0; a <= gl::kTint; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  m.indexCount = static_cast<GLsizei>(mesh.indices().size());
+  mesh.gpu().reset(std::move(data));
+  return m;
+}
+
+GLuint GlBackend::TextureId(const Texture* texture) {
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return whiteTexture_;
+  auto* existing = static_cast<GlTexture*>(texture->gpu().get());
+  if (existing && existing->revision == texture->revision()) return existing->id;
+  if (!existing) {
+    auto data = std::make_unique<GlTexture>();
+    data->contextAlive = alive_;
+    glGenTextures(1, &data->id);
+    existing = data.get();
+    texture->gpu().reset(std::move(data));
+  }
+  existing->revision = texture->revision();
+  glBindTexture(GL_TEXTURE_2D, existing->id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const bool alpha = texture->format() == TextureFormat::Alpha8;
+  glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, texture->width(), texture->height(), 0,
+               alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
+  const GLint filter = texture->smooth() ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return existing->id;
+}
+
+void GlBackend::Draw(const RenderFrame& frame) {
+  stats_ = BackendStats{};
+  lastTarget_ = frame.target;
+  const RenderTarget& t = frame.target;
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  // Letterbox bars: the whole framebuffer black first.
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, t.framebufferWidth, t.framebufferHeight);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepthf(1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const glm::ivec4 screen = t.screenRect;
+  for (const CameraPass& pass : frame.cameras) {
+    const ViewportRect& v = pass.view.viewport;
+    const glm::ivec4 rect(screen.x + static_cast<int>(v.x * screen.z + 0.5f),
+                          screen.y + static_cast<int>(v.y * screen.w + 0.5f),
+                          static_cast<int>(v.width * screen.z + 0.5f), static_cast<int>(v.height * screen.w + 0.5f));
+    DrawPass(pass, frame.light, rect);
+  }
+  if (frame.ui && !frame.ui->empty()) DrawUi(*frame.ui, screen);
+  glBindVertexArray(0);
+  drewFrame_ = true;
+}
+
+void GlBackend::DrawPass(const CameraPass& pass, const LightState& light, const glm::ivec4& rect) {
+  const CameraView& view = pass.view;
+  glViewport(rect.x, rect.y, rect.z, rect.w);
+  glScissor(rect.x, rect.y, rect.z, rect.w);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  if (view.clearMode == ClearMode::SolidColor) {
+    glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else {
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (view.clearMode == ClearMode::Background) DrawBackground(view, rect);
+  }
+  const DrawList& list = pass.list;
+  if (!list.instances.empty()) {
+    const auto bytes = static_cast<GLsizeiptr>(list.instances.size() * sizeof(InstanceData));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    if (bytes > instanceCapacity_) {
+      instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
+      glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);  // orphan last frame's data
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.instances.data());
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  DrawBatches(view, light, list.opaque, false);
+  DrawBatches(view, light, list.transparent, true);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::DrawBackground(const CameraView& view, const glm::ivec4& rect) {
+  glm::vec4 top(0.0f, 0.0f, 0.0f, 1.0f), bottom = top;
+  if (view.background) {
+    top = view.background->GetColor("_TopColor", view.clearColor);
+    bottom = view.background->GetColor("_BottomColor", view.clearColor);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(programs_.background.id);
+  glUniform4f(programs_.background.top, top.r, top.g, top.b, top.a);
+  glUniform4f(programs_.background.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
+  glUniform2f(programs_.background.viewportY, static_cast<float>(rect.y), static_cast<float>(rect.w));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  stats_.triangles += 1;
+  glDepthMask(GL_TRUE);
+}
+
+void GlBackend::ApplyMaterialState(const Material& m, bool transparent) {
+  if (m.doubleSided()) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+  }
+  if (transparent) {
+    glEnable(GL_BLEND);
+    if (m.additive()) {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    }
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  if (m.decal()) {
+    // Pulls the decal towards the camera so it wins the depth test on its own surface.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -8.0f);
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+}
+
+void GlBackend::DrawBatches(const CameraView& view, const LightState& light, const std::vector<DrawBatch>& batches,
+                            bool transparent) {
+  const gl::MeshProgram* current = nullptr;
+  const Material* lastMaterial = nullptr;
+  const glm::vec3 toLight = -glm::normalize(light.direction);
+  const glm::vec3 lightColor = light.color * light.intensity;
+  for (const DrawBatch& b : batches) {
+    if (b.mesh->indices().empty()) continue;
+    const Material& mat = *b.material;
+    const gl::MeshProgram* prog = mat.shader() == ShaderKind::Lit        ? &programs_.lit
+                                  : mat.shader() == ShaderKind::Particle ? &programs_.particle
+                                                                         : &programs_.unlit;
+    if (prog != current) {
+      current = prog;
+      lastMaterial = nullptr;
+      glUseProgram(prog->id);
+      glUniformMatrix4fv(prog->viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+      if (prog == &programs_.lit) {
+        glUniform3fv(prog->lightDir, 1, &toLight[0]);
+        glUniform3fv(prog->lightColor, 1, &lightColor[0]);
+        glUniform3fv(prog->ambient, 1, &light.ambient[0]);
+        glUniform3fv(prog->cameraPos, 1, &view.position[0]);
+      }
+    }
+    if (&mat != lastMaterial) {
+      lastMaterial = &mat;
+      ApplyMaterialState(mat, transparent);
+      glUniform4fv(prog->color, 1, &mat.color()[0]);
+      if (prog == &programs_.lit) {
+        glUniform1f(prog->gloss, mat.GetFloat("_Glossiness", 0.35f));
+        glUniform1f(prog->specular, mat.GetFloat("_Specular", 0.25f));
+        glUniform1f(prog->rim, mat.GetFloat("_Rim", 0.08f));
+      }
+    }
+    GlMesh& gm = Upload(*b.mesh);
+    glBindVertexArray(gm.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const auto base = static_cast<std::uintptr_t>(b.firstInstance) * sizeof(InstanceData);
+    for (GLuint i = 0; i < 4; ++i) {
+      glVertexAttribPointer(gl::kRow0 + i, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                            reinterpret_cast<const void*>(base + i * sizeof(glm::vec4)));
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                            static_cast<GLsizei>(b.instanceCount));
+    ++stats_.drawCalls;
+    stats_.instances += b.instanceCount;
+    stats_.triangles += static_cast<std::uint64_t>(gm.indexCount / 3) * b.instanceCount;
+  }
+}
+
+void GlBackend::DrawUi(const UiDrawList& ui, const glm::ivec4& rect) {
+  glViewport(rect.x, rect.y, rect.z, rect.w);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  glUseProgram(programs_.ui.id);
+  glUniform2f(programs_.ui.screen, static_cast<float>(rect.z), static_cast<float>(rect.w));
+  glUniform1i(programs_.ui.texture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(uiVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+  const auto vbytes = static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex));
+  if (vbytes > uiVboCapacity_) uiVboCapacity_ = std::max<GLsizeiptr>(vbytes, uiVboCapacity_ * 2);
+  glBufferData(GL_ARRAY_BUFFER, uiVboCapacity_, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, vbytes, ui.vertices.data());
+  const auto ibytes = static_cast<GLsizeiptr>(ui.indices.size() * sizeof(std::uint32_t));
+  if (ibytes > uiIboCapacity_) uiIboCapacity_ = std::max<GLsizeiptr>(ibytes, uiIboCapacity_ * 2);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, uiIboCapacity_, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ibytes, ui.indices.data());
+  for (const UiCommand& c : ui.commands) {
+    if (c.indexCount == 0) continue;
+    if (c.clip) {
+      glEnable(GL_SCISSOR_TEST);
+      // Clip rectangles are top-left based; GL scissors bottom-left.
+      glScissor(rect.x + c.clipRect.x, rect.y + rect.w - c.clipRect.y - c.clipRect.w, c.clipRect.z, c.clipRect.w);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, TextureId(c.texture));
+    glUniform1i(programs_.ui.alphaTexture, c.texture && c.texture->format() == TextureFormat::Alpha8 ? 1 : 0);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c.firstIndex) * sizeof(std::uint32_t)));
+    ++stats_.drawCalls;
+    stats_.triangles += c.indexCount / 3;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+bool GlBackend::ReadScreen(ScreenPixels& out) {
+  if (!drewFrame_) return false;
+  const glm::ivec4 r = lastTarget_.screenRect;
+  if (r.z <= 0 || r.w <= 0) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, lastTarget_.framebuffer);
+  glFinish();
+  readback_.resize(static_cast<std::size_t>(r.z) * r.w * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(r.x, r.y, r.z, r.w, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  out.width = r.z;
+  out.height = r.w;
+  out.rgb.resize(static_cast<std::size_t>(r.z) * r.w * 3);
+  // GL rows run bottom to top; pictures run top to bottom. Alpha is dropped.
+  for (int y = 0; y < r.w; ++y) {
+    const std::uint8_t* src = readback_.data() + static_cast<std::size_t>(r.w - 1 - y) * r.z * 4;
+    std::uint8_t* dst = out.rgb.data() + static_cast<std::size_t>(y) * r.z * 3;
+    for (int x = 0; x < r.z; ++x) {
+      dst[x * 3 + 0] = src[x * 4 + 0];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+GlBackendResult CreateGlBackend() {
+  GlBackendResult r;
+  auto b = std::make_unique<GlBackend>();
+  if (!b->Init(r.error)) return r;
+  r.backend = std::move(b);
+  return r;
+}
+
+}  // namespace Quillmoor

@@ -1,0 +1,54 @@
+// The seam between the scene side and a drawing backend: finished draw lists per camera go
+// in, pixels come out. The GLES 3 backend draws them; headless runs use no backend at all.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/render_types.h"
+#include "engine/render/screen_capture.h"
+
+namespace Quillmoor {
+
+struct UiDrawList;
+
+// Where a frame goes: a framebuffer of the given size and, inside it, the game's screen
+// (letterboxed to portrait in a wider window). GL conventions: origin bottom left.
+struct RenderTarget {
+  int framebufferWidth = 0;
+  int framebufferHeight = 0;
+  glm::ivec4 screenRect{0};     // x, y, width, height
+  std::uint32_t framebuffer = 0;  // 0: the window's own
+};
+
+struct CameraPass {
+  CameraView view;
+  DrawList list;
+};
+
+struct RenderFrame {
+  RenderTarget target;
+  std::span<const CameraPass> cameras;  // in drawing order
+  LightState light;
+  const UiDrawList* ui = nullptr;       // drawn last, over everything
+};
+
+struct BackendStats {
+  std::uint32_t drawCalls = 0;
+  std::uint32_t instances = 0;
+  std::uint64_t triangles = 0;
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual void Draw(const RenderFrame& frame) = 0;
+  // The game's screen of the last drawn frame, rows top to bottom. False when unreadable.
+  virtual bool ReadScreen(ScreenPixels& out) = 0;
+  virtual BackendStats stats() const = 0;
+};
+
+}  // namespace Quillmoor
