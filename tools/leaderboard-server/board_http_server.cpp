@@ -14,6 +14,7 @@ namespace {
 // Each keep-alive connection holds a worker, so the pool is sized for many clients at once.
 constexpr std::size_t kWorkerThreads = 64;
 constexpr std::size_t kKeepAliveRequests = 100;
+constexpr time_t kKeepAliveSeconds = 2;
 // The library listens with a backlog of 5: a burst of new clients past that has its connection
 // attempts dropped and retried a second later. Listening again on the bound socket raises it.
 constexpr int kListenBacklog = 256;
@@ -30,6 +31,8 @@ struct BoardHttpServer::Impl {
     // httplib takes ownership of the raw queue it is handed.
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server.set_keep_alive_max_count(kKeepAliveRequests);
+    // An idle connection holds a worker, and stopping waits for it: keep idle ones briefly.
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
     // Headers and body go out in separate writes; without this, delayed ACKs stall each answer.
     server.set_tcp_nodelay(true);
     server.set_socket_options([this](socket_t socket) {
