@@ -1,0 +1,153 @@
+// The render step: per camera, walk the registry, cull each instance against the view,
+// batch and sort; then draw through the backend. Scratch storage keeps its capacity, so a
+// warm frame allocates nothing.
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/trace.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_registry.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace Quillmoor {
+namespace {
+RenderSystem* g_current = nullptr;
+
+bool Sees(const Camera& cam, std::uint8_t layer) { return (cam.cullingMask >> (layer & 31u)) & 1u; }
+}  // namespace
+
+RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend, const RenderTarget& target)
+    : backend_(std::move(backend)), target_(target), previous_(g_current) {
+  g_current = this;
+  passes_.resize(2);
+  cameras_.reserve(8);
+}
+
+RenderSystem::~RenderSystem() {
+  if (g_current == this) g_current = previous_;
+}
+
+RenderSystem* RenderSystem::Current() { return g_current; }
+
+void RenderSystem::BuildPass(const Camera& camera, CameraPass& pass) {
+  pass.view = camera.View(screenSize());
+  builder_.Begin(pass.view);
+  const RenderRegistry& reg = RenderRegistry::Get();
+  for (std::size_t i = 0; i < reg.meshes.size(); ++i) {
+    const MeshRenderer& r = *reg.meshes[i];
+    const Material* mat = r.drawnMaterial();
+    if (!r.mesh_ || !mat || !Sees(camera, r.layer)) continue;
+    const glm::mat4& world = r.transform().LocalToWorldMatrix();
+    builder_.AddMesh(r.mesh_.get(), mat, world, TransformBounds(r.mesh_->bounds(), world), glm::vec4(1.0f),
+                     reinterpret_cast<DrawItemId>(&r));
+  }
+  for (std::size_t i = 0; i < reg.sprites.size(); ++i) {
+    const SpriteRenderer& s = *reg.sprites[i];
+    if (!s.mesh_ || !s.material_ || !Sees(camera, s.layer)) continue;
+    const glm::mat4& world = s.transform().LocalToWorldMatrix();
+    builder_.AddMesh(s.mesh_.get(), s.material_.get(), world, TransformBounds(s.mesh_->bounds(), world), s.color_,
+                     reinterpret_cast<DrawItemId>(&s));
+  }
+  for (std::size_t i = 0; i < reg.particles.size(); ++i) {
+    const ParticleSystem& p = *reg.particles[i];
+    if (p.particleCount() == 0 || !p.mesh || !p.material || !Sees(camera, p.layer)) continue;
+    particleScratch_.clear();
+    p.simulation().AppendInstances(pass.view, particleScratch_);
+    builder_.AddGroup(p.mesh.get(), p.material.get(), particleScratch_, p.simulation().bounds(),
+                      reinterpret_cast<DrawItemId>(&p));
+  }
+  builder_.Finish(pass.list);
+}
+
+void RenderSystem::Render() {
+  stats_ = RenderStats{};
+  const RenderRegistry& reg = RenderRegistry::Get();
+  cameras_.clear();
+  for (std::size_t i = 0; i < reg.cameras.size(); ++i) cameras_.push_back(reg.cameras[i]);
+  std::stable_sort(cameras_.begin(), cameras_.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  if (passes_.size() < cameras_.size()) passes_.resize(cameras_.size());
+  passCount_ = cameras_.size();
+  for (std::size_t i = 0; i < cameras_.size(); ++i) {
+    CameraPass& pass = passes_[i];
+    BuildPass(*cameras_[i], pass);
+    stats_.visible += static_cast<std::uint32_t>(pass.list.visible.size());
+    stats_.culled += pass.list.culled;
+    stats_.batches += static_cast<std::uint32_t>(pass.list.opaque.size() + pass.list.transparent.size()) +
+                      (pass.view.clearMode == ClearMode::Background ? 1u : 0u);
+  }
+  stats_.cameras = static_cast<std::uint32_t>(cameras_.size());
+  ui_.Clear();
+  if (uiPainter_) uiPainter_->PaintUi(ui_, screenSize());
+  for (const UiCommand& c : ui_.commands) stats_.batches += c.indexCount ? 1u : 0u;
+
+  if (!backend_) {
+    stats_.drawCalls = stats_.batches;
+    return;
+  }
+  RenderFrame frame;
+  frame.target = target_;
+  frame.cameras = passes();
+  if (const Light* light = Light::Main()) frame.light = light->State();
+  frame.ui = &ui_;
+  backend_->Draw(frame);
+  const BackendStats b = backend_->stats();
+  stats_.drawCalls = b.drawCalls;
+  stats_.triangles = b.triangles;
+}
+
+bool RenderSystem::ReadScreen(ScreenPixels& out) {
+  if (backend_) return backend_->ReadScreen(out);
+  const glm::ivec2 size = screenSize();
+  if (size.x <= 0 || size.y <= 0) return false;
+  // Without pixels to read, the picture holds what the first camera clears to.
+  glm::vec4 top(0.0f, 0.0f, 0.0f, 1.0f), bottom = top;
+  if (passCount_ > 0) {
+    const CameraView& v = passes_[0].view;
+    top = bottom = v.clearColor;
+    if (v.clearMode == ClearMode::Background && v.background) {
+      top = v.background->GetColor("_TopColor", v.clearColor);
+      bottom = v.background->GetColor("_BottomColor", v.clearColor);
+    }
+  }
+  FillGradient(out, size.x, size.y, top, bottom);
+  return true;
+}
+
+CaptureResult RenderSystem::CaptureScreen(const std::string& path) {
+  CaptureResult r;
+  r.path = path;
+  if (!ReadScreen(capture_)) {
+    r.error = "nothing rendered to capture";
+    return r;
+  }
+  r = WritePngAtomically(capture_, path);
+  if (r.ok && Trace::Enabled()) {
+    TraceLine("screenshot").Add("path", path).Add("width", r.width).Add("height", r.height).Emit();
+  }
+  return r;
+}
+
+std::unique_ptr<RenderSystem> CreateNullRenderSystem(int width, int height) {
+  RenderTarget t;
+  t.framebufferWidth = width;
+  t.framebufferHeight = height;
+  t.screenRect = {0, 0, width, height};
+  return std::make_unique<RenderSystem>(nullptr, t);
+}
+
+CaptureResult CaptureScreenshot(const std::string& path) {
+  if (RenderSystem* r = RenderSystem::Current()) return r->CaptureScreen(path);
+  CaptureResult none;
+  none.path = path;
+  none.error = "no renderer";
+  return none;
+}
+
+}  // namespace Quillmoor

@@ -1,0 +1,87 @@
+// RenderSystem: the engine's render step. Walks the enabled cameras, renderers and particle
+// systems, culls and batches them per camera (GL-free, so headless runs see the same bounds
+// and visible sets), then hands the draw lists to a backend: the GLES 3 one in a window, none
+// in headless runs. Also captures the finished screen to a PNG at the end of the frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/engine_system.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/screen_capture.h"
+#include "engine/render/ui_draw_list.h"
+
+namespace Quillmoor {
+
+struct RenderStats {
+  std::uint32_t cameras = 0;
+  std::uint32_t visible = 0;    // items that passed culling, all cameras
+  std::uint32_t culled = 0;
+  std::uint32_t batches = 0;    // draw calls the lists ask for (background and UI included)
+  std::uint32_t drawCalls = 0;  // what the backend issued (equal to batches without one)
+  std::uint64_t triangles = 0;  // drawn by the backend (0 without one)
+};
+
+class RenderSystem : public EngineSystem {
+ public:
+  // `backend` may be null (headless). The target gives the screen size.
+  RenderSystem(std::unique_ptr<RenderBackend> backend, const RenderTarget& target);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  // The most recently created render system still alive (share and capture code finds it here).
+  static RenderSystem* Current();
+
+  void Render() override;
+
+  // Window resized: new framebuffer size and game rectangle.
+  void SetTarget(const RenderTarget& target) { target_ = target; }
+  const RenderTarget& target() const { return target_; }
+  glm::ivec2 screenSize() const { return {target_.screenRect.z, target_.screenRect.w}; }
+  bool hasBackend() const { return backend_ != nullptr; }
+
+  // The UI pass (drawn over every camera). Not owned; null removes it.
+  void SetUiPainter(UiPainter* painter) { uiPainter_ = painter; }
+
+  // Pixels of the last rendered frame (rows top to bottom). Without a backend: the first
+  // camera's background (gradient or clear colour) at the screen's size.
+  bool ReadScreen(ScreenPixels& out);
+  // ReadScreen, then a PNG at `path` via a temporary file; adds "screenshot" to the trace.
+  CaptureResult CaptureScreen(const std::string& path);
+
+  const RenderStats& stats() const { return stats_; }
+  // Last frame's camera passes, in drawing order.
+  std::span<const CameraPass> passes() const { return std::span<const CameraPass>(passes_.data(), passCount_); }
+
+ private:
+  void BuildPass(const class Camera& camera, CameraPass& pass);
+
+  std::unique_ptr<RenderBackend> backend_;
+  RenderTarget target_;
+  UiPainter* uiPainter_ = nullptr;
+  DrawListBuilder builder_;
+  std::vector<CameraPass> passes_;
+  std::size_t passCount_ = 0;
+  std::vector<const Camera*> cameras_;
+  std::vector<InstanceData> particleScratch_;
+  UiDrawList ui_;
+  RenderStats stats_;
+  ScreenPixels capture_;
+  RenderSystem* previous_ = nullptr;
+};
+
+// A render system without a backend, for headless runs: same scene walk and draw lists.
+std::unique_ptr<RenderSystem> CreateNullRenderSystem(int width, int height);
+
+// Captures through RenderSystem::Current(); an error value when there is none.
+CaptureResult CaptureScreenshot(const std::string& path);
+
+}  // namespace Quillmoor
