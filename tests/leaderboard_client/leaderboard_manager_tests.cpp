@@ -1,0 +1,181 @@
+// LeaderboardManager over loopback: against the real server, and against a server that
+// misbehaves (errors, silence, huge bodies, empty boards).
+#include <gtest/gtest.h>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "engine/core/engine.h"
+#include "engine/storage/preference_store.h"
+#include "platform/http/http_client.h"
+#include "progression/preference_keys.h"
+#include "server_process.h"
+#include "services/leaderboard_manager.h"
+
+namespace Quillmoor {
+namespace {
+
+const char* kWrite = "W0rite0code0for0tests0only0aaaaaaaaaaaaaaaaaa";
+const char* kRead = "0123456789abcdef01234567";
+
+// A canned server: answers the read path with whatever the test sets, and records writes.
+class CannedServer {
+ public:
+  CannedServer() {
+    server_.Get(R"(/lb/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+      paths_.push_back(req.target);
+      if (silent) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        return;
+      }
+      res.status = status;
+      res.set_content(body, "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~CannedServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/lb/"; }
+  std::vector<std::string> paths_;
+  std::string body;
+  int status = 200;
+  bool silent = false;
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+class LeaderboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("qm-lb-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    prefs_.Open((dir_ / "prefs.txt").string());
+    PreferenceStore::SetInstance(&prefs_);
+    http_.emplace();
+    http_->SetTimeout(0.5);
+    LeaderboardManager::SetHttpClient(&*http_);
+    board_ = &engine_.activeScene().CreateObject("services").AddComponent<LeaderboardManager>();
+  }
+  void TearDown() override {
+    LeaderboardManager::SetHttpClient(nullptr);
+    http_.reset();
+    PreferenceStore::SetInstance(nullptr);
+    std::filesystem::remove_all(dir_);
+  }
+  // Frames until done() or about five seconds of real time.
+  template <class Done>
+  void RunUntil(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+      http_->WaitForActivity(10);
+      http_->Poll();
+      engine_.RunFrame(1.0 / 60.0);
+    }
+    ASSERT_TRUE(done()) << "no answer in time";
+  }
+  std::optional<bool> Exists(const std::string& name) {
+    std::optional<bool> answer;
+    board_->CheckUsernameExists(name, [&](bool taken) { answer = taken; });
+    RunUntil([&] { return answer.has_value(); });
+    return answer;
+  }
+
+  Engine engine_;
+  PreferenceStore prefs_;
+  std::optional<HttpClient> http_;
+  LeaderboardManager* board_ = nullptr;
+  std::filesystem::path dir_;
+};
+
+TEST_F(LeaderboardTest, WritesAndReadsTheRealServer) {
+  LeaderboardServerOptions o;
+  o.db_path = (dir_ / "board.db").string();
+  o.write_code = kWrite;
+  o.read_code = kRead;
+  std::string error;
+  auto server = LeaderboardServerProcess::Start(o, error);
+  ASSERT_TRUE(server) << error;
+  board_->Configure(server->BaseUrl(), kWrite, kRead);
+
+  std::optional<bool> connected;
+  board_->CheckConnectedToLeaderboardServices([&](bool ok) { connected = ok; });
+  RunUntil([&] { return connected.has_value(); });
+  EXPECT_TRUE(*connected);
+  EXPECT_EQ(Exists("Ann Lee"), false) << "an empty board has every name free";
+
+  std::vector<std::string> reported;
+  http_->SetObserver([&](const HttpRequestReport& r) { reported.emplace_back(r.url); });
+  const std::pair<const char*, int> players[] = {{"Ann Lee", 12}, {"Bob", 7}, {"bob", 9}, {"a|b", 3}};
+  for (auto [name, level] : players) {
+    prefs_.SetString(PreferenceKeys::PPK_SAVED_USER_NAME, name);
+    prefs_.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, level);
+    board_->SetPlayerLeaderboardData();
+  }
+  RunUntil([&] { return http_->PendingCount() == 0; });
+  ASSERT_FALSE(reported.empty());
+  EXPECT_NE(reported[0].find("/add-pipe/Ann+Lee/12"), std::string::npos) << reported[0];
+  for (const auto& url : reported) EXPECT_EQ(url.find(kWrite), std::string::npos) << "the write code is redacted";
+
+  std::optional<std::vector<LeaderboardParams>> entries;
+  board_->GetPlayerLeaderboardData([&](std::vector<LeaderboardParams> e) { entries = std::move(e); });
+  RunUntil([&] { return entries.has_value(); });
+  ASSERT_EQ(entries->size(), 3u) << "the server refuses a name with a bar";
+  EXPECT_EQ((*entries)[0].Username(), "Ann Lee");
+  EXPECT_EQ((*entries)[0].Level(), 12);
+  EXPECT_EQ((*entries)[1].Username(), "bob");
+  EXPECT_EQ(Exists("Bob"), true);
+  EXPECT_EQ(Exists("BOB"), false) << "names differ by case";
+  http_.reset();
+  server->Stop();
+}
+
+TEST_F(LeaderboardTest, FailedReadsCountNamesAsTakenAndGiveEmptyBoards) {
+  CannedServer canned;
+  board_->Configure(canned.Base(), kWrite, kRead);
+  struct Case {
+    const char* what;
+    int status;
+    bool silent;
+    std::string body;
+    bool taken;
+    std::size_t entries;
+  };
+  const Case cases[] = {
+      {"server error", 500, false, "Ann|3\n", true, 0},
+      {"no answer", 200, true, "", true, 0},
+      {"empty board", 200, false, "", false, 0},
+      {"garbage lines", 200, false, "\x01\x02|\n|||\nzz\nAnn|3\r\n", false, 1},
+      {"over 1 MiB", 200, false, std::string(1024 * 1024 + 1, 'x'), true, 0},
+  };
+  for (const Case& c : cases) {
+    canned.status = c.status;
+    canned.silent = c.silent;
+    canned.body = c.body;
+    EXPECT_EQ(Exists("Zed"), c.taken) << c.what;
+    std::optional<std::vector<LeaderboardParams>> entries;
+    board_->GetPlayerLeaderboardData([&](std::vector<LeaderboardParams> e) { entries = std::move(e); });
+    RunUntil([&] { return entries.has_value(); });
+    EXPECT_EQ(entries->size(), c.entries) << c.what;
+  }
+}
+
+TEST_F(LeaderboardTest, UnconfiguredBoardFailsWithoutRequests) {
+  std::optional<bool> connected;
+  board_->CheckConnectedToLeaderboardServices([&](bool ok) { connected = ok; });
+  RunUntil([&] { return connected.has_value(); });
+  EXPECT_FALSE(*connected);
+  board_->SetPlayerLeaderboardData();
+  EXPECT_EQ(http_->PendingCount(), 0u);
+}
+
+}  // namespace
+}  // namespace Quillmoor
