@@ -7,6 +7,7 @@
 
 #include "app/app_options.h"
 #include "app/paths.h"
+#include "app/http_system.h"
 #include "app/preference_system.h"
 #include "content/demo_scene.h"
 #include "engine/core/engine.h"
@@ -15,6 +16,7 @@
 #include "engine/input/input.h"
 #include "platform/headless/headless_runner.h"
 #include "progression/preference_keys.h"
+#include "services/leaderboard_manager.h"
 
 namespace Quillmoor {
 namespace {
@@ -121,6 +123,11 @@ int Run(const AppOptions& options, const char* argv0) {
     if (!ApplyPreferenceOverride(prefs, p)) return kUsageError;
   }
 
+  HttpClient http;
+  HttpSystem httpSystem(http);
+  engine.AddSystem(httpSystem);
+  LeaderboardManager::SetHttpClient(&http);
+
   RegisterDemoScene(engine);
   const std::string first = options.scene.empty() ? kDemoSceneName : options.scene;
   if (!engine.IsSceneRegistered(first)) {
@@ -141,6 +148,7 @@ int Run(const AppOptions& options, const char* argv0) {
   HeadlessRunner runner(engine);
   const HeadlessResult result = runner.Run(run);
   engine.Quit();
+  LeaderboardManager::SetHttpClient(nullptr);
   PreferenceStore::SetInstance(nullptr);
   Trace::Close();
   if (!result.ok) {
