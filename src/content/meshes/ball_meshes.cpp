@@ -34,7 +34,9 @@ void UvBand(MeshBuilder& b, float lat0, float lat1, int rows, int slices, const 
       const glm::vec3 p0 = Sphere(la, o0), p1 = Sphere(la, o1), p2 = Sphere(lb, o0), p3 = Sphere(lb, o1);
       const auto a = b.Add(p0 * radius, p0, ca), c = b.Add(p1 * radius, p1, ca);
       const auto d = b.Add(p2 * radius, p2, cb), e = b.Add(p3 * radius, p3, cb);
-      b.Quad(a, c, e, d);
+      // At a pole one edge of the quad collapses: keep the triangle that is left.
+      if (std::cos(la) > 1e-5f) b.Triangle(a, c, e);
+      if (std::cos(lb) > 1e-5f) b.Triangle(a, e, d);
     }
   }
 }
@@ -130,11 +132,11 @@ std::unique_ptr<Mesh> Dotted(const BallStyle& s) {
 std::unique_ptr<Mesh> Ringed(const BallStyle& s) {
   MeshBuilder b;
   const float half = glm::half_pi<float>();
-  const float body = kBallRadius * 0.93f;
+  const float body = kBallRadius;
   UvBand(b, -half, half, 14, 22, s.primary, s.primary, body);
   // A torus round the equator.
   const int major = 28, minor = 6;
-  const float rMinor = 0.075f, rMajor = body + 0.01f;
+  const float rMinor = 0.075f, rMajor = body - 0.015f;
   for (int i = 0; i < major; ++i) {
     for (int j = 0; j < minor; ++j) {
       auto point = [&](int a, int c, glm::vec3& n) {

@@ -23,7 +23,7 @@ struct Lcg {
 
 std::unique_ptr<Mesh> BuildCoinMesh() {
   const int sides = 18;
-  const float R = 0.42f, rFace = 0.3f, halfT = 0.06f, rim = 0.09f;
+  const float R = 0.42f, rFace = 0.3f, halfT = 0.06f;
   const glm::vec4 face(0.86f, 0.86f, 0.86f, 1.0f), edge(1.0f);
   MeshBuilder b;
   for (float z : {1.0f, -1.0f}) {
@@ -37,15 +37,15 @@ std::unique_ptr<Mesh> BuildCoinMesh() {
                  b.Add(d1 * rFace + glm::vec3(0, 0, (halfT - 0.015f) * z), n, face));
       const auto p = b.Add(d0 * rFace + glm::vec3(0, 0, halfT * z), n - d0 * 0.6f, edge);
       const auto q = b.Add(d1 * rFace + glm::vec3(0, 0, halfT * z), n - d1 * 0.6f, edge);
-      const auto s = b.Add(d0 * (R - rim * 0.3f) + glm::vec3(0, 0, halfT * z), n + d0 * 0.5f, edge);
-      const auto t = b.Add(d1 * (R - rim * 0.3f) + glm::vec3(0, 0, halfT * z), n + d1 * 0.5f, edge);
+      const auto s = b.Add(d0 * R + glm::vec3(0, 0, halfT * z), n + d0 * 0.5f, edge);
+      const auto t = b.Add(d1 * R + glm::vec3(0, 0, halfT * z), n + d1 * 0.5f, edge);
       b.Quad(p, s, t, q);
     }
   }
   for (int i = 0; i < sides; ++i) {
     const float a0 = glm::two_pi<float>() * i / sides, a1 = glm::two_pi<float>() * (i + 1) / sides;
     const glm::vec3 d0(std::cos(a0), std::sin(a0), 0), d1(std::cos(a1), std::sin(a1), 0);
-    const float r = R - rim * 0.3f;
+    const float r = R;
     const auto p = b.Add(d0 * r + glm::vec3(0, 0, halfT), d0 + glm::vec3(0, 0, 0.5f), edge);
     const auto q = b.Add(d1 * r + glm::vec3(0, 0, halfT), d1 + glm::vec3(0, 0, 0.5f), edge);
     const auto s = b.Add(d0 * r + glm::vec3(0, 0, -halfT), d0 - glm::vec3(0, 0, 0.5f), edge);

@@ -70,8 +70,10 @@ void RenderSystem::Render() {
   const RenderRegistry& reg = RenderRegistry::Get();
   cameras_.clear();
   for (std::size_t i = 0; i < reg.cameras.size(); ++i) cameras_.push_back(reg.cameras[i]);
-  std::stable_sort(cameras_.begin(), cameras_.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable, in place (std::stable_sort may allocate), and the list is tiny.
+  for (std::size_t i = 1; i < cameras_.size(); ++i)
+    for (std::size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+      std::swap(cameras_[j], cameras_[j - 1]);
   if (passes_.size() < cameras_.size()) passes_.resize(cameras_.size());
   passCount_ = cameras_.size();
   for (std::size_t i = 0; i < cameras_.size(); ++i) {
