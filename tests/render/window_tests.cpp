@@ -1,0 +1,102 @@
+// The desktop window under Xvfb: letterboxing, a clear failure without a display, and frames
+// shown in a real window with the last one captured.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include "content/meshes/tower_showcase.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/gl/gl_render_system.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/sdl_window.h"
+
+namespace Quillmoor {
+namespace {
+
+TEST(Letterbox, GameKeepsItsAspectCentredInAnyWindow) {
+  struct Case {
+    glm::ivec2 drawable;
+    glm::ivec4 rect;
+  } cases[] = {
+      {{540, 960}, {0, 0, 540, 960}},
+      {{1080, 960}, {270, 0, 540, 960}},   // wide window: bars left and right
+      {{540, 1200}, {0, 120, 540, 960}},   // tall window: bars above and below
+      {{1080, 1920}, {0, 0, 1080, 1920}},  // same aspect, twice the pixels
+  };
+  for (const Case& c : cases) EXPECT_EQ(LetterboxRect(c.drawable, {540, 960}), c.rect);
+}
+
+TEST(Letterbox, PointsMapToGameScreenPixelsAndBarsAreOutside) {
+  const glm::ivec2 drawable(540, 1200);
+  const glm::ivec4 rect = LetterboxRect(drawable, {540, 960});
+  bool inside = false;
+  EXPECT_EQ(DrawableToScreen({10, 130}, drawable, rect, inside), glm::vec2(10, 10));
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(DrawableToScreen({10, 50}, drawable, rect, inside), glm::vec2(10, 0));  // on the top bar
+  EXPECT_FALSE(inside);
+  EXPECT_EQ(DrawableToScreen({600, 2000}, drawable, rect, inside), glm::vec2(539, 959));
+  EXPECT_FALSE(inside);
+}
+
+TEST(SdlWindow, WithoutADisplayOpeningFailsWithOneClearLine) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ::setenv("DISPLAY", ":9876", 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  const SdlWindow::OpenResult r = OpenSdlWindow({});
+  if (saved.empty()) ::unsetenv("DISPLAY"); else ::setenv("DISPLAY", saved.c_str(), 1);
+  ::unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(r.window, nullptr);
+  EXPECT_NE(r.error.find("--headless"), std::string::npos) << r.error;
+  EXPECT_EQ(r.error.find('\n'), std::string::npos);
+}
+
+TEST(SdlWindow, ShowsFramesAndCapturesTheLastOne) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test runs under xvfb-run)";
+  Engine engine;
+  WindowOptions wo;
+  wo.width = 270;
+  wo.height = 480;
+  SdlWindow::OpenResult w = OpenSdlWindow(wo);
+  ASSERT_TRUE(w.window) << w.error;
+  auto gl = CreateGlRenderSystem(w.window->target());
+  ASSERT_TRUE(gl.system) << gl.error;
+  w.window->AttachRenderer(gl.system.get());
+  InputSystem input;
+  engine.AddSystem(*w.window);  // before input: events of a frame count in that frame
+  engine.AddSystem(input);
+  engine.AddSystem(*gl.system);
+  TowerShowcaseOptions o;
+  o.animate = true;
+  BuildTowerShowcase(engine.activeScene(), o);
+  const auto dir = std::filesystem::temp_directory_path() / ("qm_window_" + std::to_string(::getpid()));
+  const std::string path = (dir / "last.png").string();
+  const WindowLoopResult r = RunWindowLoop(engine, *w.window, {5, path});
+  EXPECT_EQ(r.framesRun, 5);
+  EXPECT_FALSE(r.quit);
+  ASSERT_TRUE(r.capture.ok) << r.capture.error;
+  int pw = 0, ph = 0, ch = 0;
+  unsigned char* png = stbi_load(path.c_str(), &pw, &ph, &ch, 3);
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(pw, 270);
+  EXPECT_EQ(ph, 480);
+  // The tower is there: the picture is not one flat colour and the middle differs from the top.
+  int differing = 0;
+  for (int i = 0; i < pw * ph; ++i) differing += png[i * 3] != png[0] || png[i * 3 + 2] != png[2];
+  EXPECT_GT(differing, pw * ph / 4);
+  stbi_image_free(png);
+  std::filesystem::remove_all(dir);
+  EXPECT_GT(gl.system->stats().visible, 10u);
+  engine.RemoveSystem(*gl.system);
+  engine.RemoveSystem(input);
+  engine.RemoveSystem(*w.window);
+}
+
+}  // namespace
+}  // namespace Quillmoor
