@@ -1,0 +1,28 @@
+// The game's sound effects, synthesised from code at start-up (the game ships no audio files).
+// Relies on the synthesiser in engine/audio; each clip is deterministic, click-free and below full scale.
+#pragma once
+
+#include "engine/audio/audio_clip.h"
+
+namespace Quillmoor {
+
+// One per clip of the sound service; the names are the clips' names too.
+enum class SoundEffect {
+  kButton,              // "button": soft click of any UI button
+  kPlayerJump,          // "playerJump": springy bounce off a ring
+  kNormalBreakStack,    // "normalBreakStack": crunchy break of a ring
+  kImmortalBreakStack,  // "immortalBreakStack": bigger, glassy break in immortal mode
+  kCollectCoinItem,     // "collectCoinItem": bright coin ding
+  kPlayerExploded,      // "playerExploded": the ball bursts on a deadly segment
+  kLevelCompleted,      // "levelCompleted": rising jingle
+  kLevelFailed,         // "levelFailed": falling phrase
+  kRewarded,            // "rewarded": sparkle as coins count up
+  kTick,                // "tick": the carousel starts snapping
+  kUnlock,              // "unlock": fanfare for a new ball
+};
+inline constexpr int kSoundEffectCount = 11;
+
+const char* SoundEffectName(SoundEffect effect);
+AudioClip MakeSoundEffect(SoundEffect effect);
+
+}  // namespace Quillmoor

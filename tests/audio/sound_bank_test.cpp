@@ -1,0 +1,152 @@
+// The game's synthesised clips: each one exists under its name, makes sound, stays below full scale with no
+// DC offset, starts and ends at rest (effects) or joins its end to its start (music), and is the same on
+// every build.
+#include "content/sound_bank.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Quillmoor {
+namespace {
+
+// Building all clips takes a moment (much longer under sanitizers): once for the whole suite.
+class SoundBankTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bank_ = new SoundBank();
+    bank_->BuildAllMusic();
+  }
+  static void TearDownTestSuite() {
+    delete bank_;
+    bank_ = nullptr;
+  }
+  static SoundBank* bank_;
+};
+SoundBank* SoundBankTest::bank_ = nullptr;
+
+struct Measure {
+  float peak = 0.0f;
+  double rms = 0.0;
+  double mean = 0.0;
+  bool finite = true;
+};
+
+Measure Measured(const AudioClip& clip) {
+  Measure m;
+  double sum = 0.0;
+  double squares = 0.0;
+  for (float s : clip.Samples()) {
+    if (!std::isfinite(s)) m.finite = false;
+    m.peak = std::fmax(m.peak, std::fabs(s));
+    sum += s;
+    squares += static_cast<double>(s) * s;
+  }
+  const auto n = static_cast<double>(clip.Samples().size());
+  m.mean = sum / n;
+  m.rms = std::sqrt(squares / n);
+  return m;
+}
+
+bool IsMusic(const AudioClip& clip) { return clip.Name().rfind("music_", 0) == 0; }
+
+TEST_F(SoundBankTest, EveryEffectIsThereUnderItsName) {
+  const std::vector<std::string> expected = {"button",         "playerJump", "normalBreakStack", "immortalBreakStack",
+                                             "collectCoinItem", "playerExploded", "levelCompleted", "levelFailed",
+                                             "rewarded",       "tick",       "unlock"};
+  ASSERT_EQ(static_cast<int>(expected.size()), kSoundEffectCount);
+  for (int e = 0; e < kSoundEffectCount; ++e) {
+    const auto effect = static_cast<SoundEffect>(e);
+    EXPECT_EQ(SoundEffectName(effect), expected[static_cast<size_t>(e)]);
+    EXPECT_EQ(bank_->Effect(effect).Name(), expected[static_cast<size_t>(e)]);
+    EXPECT_EQ(bank_->Find(expected[static_cast<size_t>(e)]), &bank_->Effect(effect));
+  }
+  EXPECT_EQ(bank_->Find("no such clip"), nullptr);
+}
+
+TEST_F(SoundBankTest, EveryClipIsAudibleFiniteBelowFullScaleAndCentred) {
+  for (const AudioClip* clip : bank_->All()) {
+    const Measure m = Measured(*clip);
+    SCOPED_TRACE(clip->Name());
+    EXPECT_TRUE(m.finite);
+    EXPECT_GT(m.rms, 0.01);
+    EXPECT_LE(m.peak, 0.9f);
+    EXPECT_LT(std::fabs(m.mean), 1e-3);
+    EXPECT_GT(clip->Frames(), 0);
+  }
+}
+
+TEST_F(SoundBankTest, EffectsStartAndEndAtRest) {
+  for (int e = 0; e < kSoundEffectCount; ++e) {
+    const AudioClip& clip = bank_->Effect(static_cast<SoundEffect>(e));
+    SCOPED_TRACE(clip.Name());
+    const int ch = clip.Channels();
+    for (int c = 0; c < ch; ++c) {
+      EXPECT_EQ(clip.Data()[c], 0.0f);
+      EXPECT_EQ(clip.Data()[(clip.Frames() - 1) * ch + c], 0.0f);
+    }
+    EXPECT_LT(clip.Seconds(), 3.0);
+  }
+}
+
+// The jump from the last sample back to the first must look like any other step of the music, not a seam.
+TEST_F(SoundBankTest, MusicLoopsJoinTheirEndToTheirStart) {
+  std::set<std::string> names;
+  for (int m = 0; m < bank_->MusicCount(); ++m) {
+    const AudioClip& clip = bank_->Music(m);
+    SCOPED_TRACE(clip.Name());
+    EXPECT_TRUE(IsMusic(clip));
+    EXPECT_TRUE(names.insert(clip.Name()).second);
+    EXPECT_EQ(clip.Channels(), 2);
+    EXPECT_GT(clip.Seconds(), 8.0);
+    EXPECT_LT(clip.Seconds(), 24.0);
+    const float* d = clip.Data();
+    const int64_t n = clip.Frames();
+    for (int c = 0; c < 2; ++c) {
+      std::vector<float> steps;
+      steps.reserve(static_cast<size_t>(n));
+      for (int64_t i = 1; i < n; ++i) steps.push_back(std::fabs(d[2 * i + c] - d[2 * (i - 1) + c]));
+      std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 999 / 1000), steps.end());
+      const float typicalLoud = steps[steps.size() * 999 / 1000];
+      const float seam = std::fabs(d[c] - d[2 * (n - 1) + c]);
+      EXPECT_LE(seam, typicalLoud) << "channel " << c;
+    }
+    // And sound goes on right up to the join and right after it: the loop is not faded out and in to hide a
+    // seam (a fade would leave the last millisecond near silence).
+    float endLevel = 0.0f;
+    float startLevel = 0.0f;
+    for (int64_t i = 0; i < 96; ++i) {
+      startLevel = std::fmax(startLevel, std::fabs(d[i]));
+      endLevel = std::fmax(endLevel, std::fabs(d[2 * n - 1 - i]));
+    }
+    EXPECT_GT(startLevel, 0.01f);
+    EXPECT_GT(endLevel, 0.01f);
+  }
+  EXPECT_EQ(bank_->MusicForRecord(0).Name(), bank_->Music(0).Name());
+  EXPECT_EQ(&bank_->MusicForRecord(bank_->MusicCount()), &bank_->Music(0));
+  EXPECT_EQ(&bank_->MusicForRecord(bank_->MusicCount() + 1), &bank_->Music(1));
+}
+
+TEST_F(SoundBankTest, LoopsAreDistinctTunes) {
+  // Different lengths (tempi) or, for equal lengths, different content.
+  for (int a = 0; a < bank_->MusicCount(); ++a) {
+    for (int b = a + 1; b < bank_->MusicCount(); ++b) {
+      const AudioClip& x = bank_->Music(a);
+      const AudioClip& y = bank_->Music(b);
+      EXPECT_FALSE(x.Frames() == y.Frames() && x.Samples() == y.Samples()) << x.Name() << " " << y.Name();
+    }
+  }
+}
+
+TEST(SoundEffectsTest, BuildingAgainGivesTheSameSamples) {
+  for (SoundEffect effect : {SoundEffect::kNormalBreakStack, SoundEffect::kRewarded}) {
+    EXPECT_EQ(MakeSoundEffect(effect).Samples(), MakeSoundEffect(effect).Samples()) << SoundEffectName(effect);
+  }
+}
+
+}  // namespace
+}  // namespace Quillmoor
