@@ -12,9 +12,8 @@
 #include "content/meshes/tower_showcase.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/render/gl/gl_render_system.h"
 #include "platform/sdl/letterbox.h"
-#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/game_window.h"
 
 namespace Quillmoor {
 namespace {
@@ -63,15 +62,13 @@ TEST(SdlWindow, ShowsFramesAndCapturesTheLastOne) {
   WindowOptions wo;
   wo.width = 270;
   wo.height = 480;
-  SdlWindow::OpenResult w = OpenSdlWindow(wo);
+  GameWindow w = OpenGameWindow(wo);
   ASSERT_TRUE(w.window) << w.error;
-  auto gl = CreateGlRenderSystem(w.window->target());
-  ASSERT_TRUE(gl.system) << gl.error;
-  w.window->AttachRenderer(gl.system.get());
+  RenderSystem& render = *w.renderer;
   InputSystem input;
   engine.AddSystem(*w.window);  // before input: events of a frame count in that frame
   engine.AddSystem(input);
-  engine.AddSystem(*gl.system);
+  engine.AddSystem(render);
   TowerShowcaseOptions o;
   o.animate = true;
   BuildTowerShowcase(engine.activeScene(), o);
@@ -92,8 +89,8 @@ TEST(SdlWindow, ShowsFramesAndCapturesTheLastOne) {
   EXPECT_GT(differing, pw * ph / 4);
   stbi_image_free(png);
   std::filesystem::remove_all(dir);
-  EXPECT_GT(gl.system->stats().visible, 10u);
-  engine.RemoveSystem(*gl.system);
+  EXPECT_GT(render.stats().visible, 10u);
+  engine.RemoveSystem(render);
   engine.RemoveSystem(input);
   engine.RemoveSystem(*w.window);
 }
