@@ -6,6 +6,8 @@
 
 #include "content/meshes/tower_showcase.h"
 #include "engine/core/engine.h"
+#include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/render/gl/egl_offscreen.h"
 #include "engine/render/gl/gl_render_system.h"
 
@@ -26,7 +28,8 @@ int main(int argc, char** argv) {
   }
   RenderTarget target{w, h, {0, 0, w, h}, ctx.context->framebuffer()};
   int failures = 0;
-  for (const TowerPalette& palette : ShowcasePalettes()) {
+  for (const TowerPalette& palette : ShowcasePalettes())
+  for (const bool whole : {false, true}) {
     Engine engine;
     auto gl = CreateGlRenderSystem(target);
     if (!gl.system) {
@@ -39,11 +42,18 @@ int main(int argc, char** argv) {
       o.palette = palette;
       o.rings = 30;
       o.liveParticles = 0;
-      BuildTowerShowcase(scene, o);
+      const TowerShowcase t = BuildTowerShowcase(scene, o);
+      if (whole) {
+        // Far enough back to see all 30 rings down to the platform.
+        t.camera->transform().SetPosition({0.0f, 8.0f, 70.0f});
+        t.camera->transform().SetLocalEulerAngles({-28.0f, 0.0f, 0.0f});
+        t.camera->fogStart = 70.0f;
+        t.camera->fogEnd = 140.0f;
+      }
     });
     engine.LoadSceneNow("Tower");
     for (int i = 0; i < 3; ++i) engine.RunFrame(1.0 / 60.0);
-    const std::string path = dir + "/tower-" + palette.name + ".png";
+    const std::string path = dir + "/tower-" + palette.name + (whole ? "-whole" : "") + ".png";
     const CaptureResult r = gl.system->CaptureScreen(path);
     if (!r.ok) {
       std::fprintf(stderr, "render_screenshots: %s\n", r.error.c_str());

@@ -37,6 +37,7 @@ const ContentMeshes& ContentMeshes::Get() {
     m.splashMark = BuildSplashMarkMesh();
     m.confetti = BuildConfettiMesh();
     m.particleQuad = BuildParticleQuadMesh();
+    m.blobShadow = BuildBlobShadowMesh();
     return m;
   }();
   return meshes;

@@ -12,7 +12,7 @@ namespace Quillmoor {
 struct ContentMeshes {
   // Indexed by RingMeshIndex(parts).
   std::array<std::shared_ptr<Mesh>, 5> ringSegments;
-  std::shared_ptr<Mesh> pole, platform, ringGhost, coin, splashMark, confetti, particleQuad;
+  std::shared_ptr<Mesh> pole, platform, ringGhost, coin, splashMark, confetti, particleQuad, blobShadow;
 
   const std::shared_ptr<Mesh>& RingSegment(int parts) const;
   static const ContentMeshes& Get();

@@ -108,6 +108,33 @@ std::unique_ptr<Mesh> BuildConfettiMesh() {
   return b.Build("confetti");
 }
 
+std::unique_ptr<Mesh> BuildBlobShadowMesh() {
+  const int sides = 20;
+  const float radii[] = {0.0f, 0.22f, 0.38f, 0.5f};
+  const float alpha[] = {1.0f, 0.8f, 0.35f, 0.0f};
+  const glm::vec3 up(0, 1, 0);
+  MeshBuilder b;
+  std::uint16_t rings[4][20];
+  for (int r = 0; r < 4; ++r)
+    for (int i = 0; i < sides; ++i) {
+      const float a = glm::two_pi<float>() * i / sides;
+      rings[r][i] = r == 0 && i > 0 ? rings[0][0]
+                                    : b.Add({radii[r] * std::cos(a), 0, -radii[r] * std::sin(a)}, up,
+                                            glm::vec4(1, 1, 1, alpha[r]));
+    }
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; i < sides; ++i) {
+      const int j = (i + 1) % sides;
+      if (r == 0) {
+        b.Triangle(rings[0][0], rings[1][i], rings[1][j]);
+      } else {
+        b.Quad(rings[r][i], rings[r + 1][i], rings[r + 1][j], rings[r][j]);
+      }
+    }
+  b.FixWinding();
+  return b.Build("blob_shadow");
+}
+
 std::unique_ptr<Mesh> BuildParticleQuadMesh() {
   const glm::vec3 n(0, 0, 1);
   MeshBuilder b;

@@ -20,6 +20,10 @@ std::unique_ptr<Mesh> BuildSplashMarkMesh(std::uint32_t seed = 7);
 // A small folded card (0.22 x 0.12) in the XY plane; draw it with a double-sided material.
 std::unique_ptr<Mesh> BuildConfettiMesh();
 
+// A soft round shadow lying in the XZ plane facing up, radius 0.5: opaque in the middle,
+// alpha falling to nothing at the rim. Drawn as a decal under the ball.
+std::unique_ptr<Mesh> BuildBlobShadowMesh();
+
 // The unit quad that particles are drawn with: side 1, centred, in the XY plane facing +Z,
 // uv 0..1.
 std::unique_ptr<Mesh> BuildParticleQuadMesh();

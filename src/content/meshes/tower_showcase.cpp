@@ -163,6 +163,18 @@ TowerShowcase BuildTowerShowcase(Scene& scene, const TowerShowcaseOptions& o) {
   ApplyBallFinish(pal.ball.look, *ballMat);
   ball.AddComponent<MeshRenderer>(std::shared_ptr<Mesh>(BuildBallMesh(pal.ball)), ballMat);
   out.ball = &ball;
+  // A soft shadow on the top ring under the ball helps read its height.
+  if (!out.rings.empty()) {
+    GameObject& shadow = scene.CreateObject("BallShadow");
+    shadow.transform().SetPosition({0.0f, out.topRingY, ballZ});
+    shadow.transform().SetLocalScale({1.5f, 1.0f, 1.5f});
+    auto shadowMat = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(0.0f, 0.0f, 0.05f, 0.28f));
+    shadowMat->SetTransparent(true);
+    shadowMat->SetDecal(true);
+    auto& s = shadow.AddComponent<SpriteRenderer>();
+    s.SetSprite(meshes.blobShadow);
+    s.SetSharedMaterial(shadowMat);
+  }
 
   // Splash marks left by earlier bounces, on the top ring so they turn with it.
   auto splashMat = std::make_shared<Material>(ShaderKind::Unlit, glm::vec4(1.0f));
@@ -216,6 +228,9 @@ TowerShowcase BuildTowerShowcase(Scene& scene, const TowerShowcaseOptions& o) {
   cam.lens.fieldOfView = 60.0f;
   cam.lens.nearClip = 0.5f;
   cam.lens.farClip = 200.0f;
+  cam.fogColor = pal.backgroundBottom;
+  cam.fogStart = 24.0f;
+  cam.fogEnd = 75.0f;
   out.camera = &cam;
 
   if (o.animate) {

@@ -22,6 +22,9 @@ CameraView Camera::View(glm::ivec2 screen) const {
   v.clearColor = backgroundColor;
   v.background = backgroundMaterial.get();
   v.viewport = viewport;
+  v.fogColor = fogColor;
+  v.fogStart = fogStart;
+  v.fogEnd = fogEnd;
   return v;
 }
 

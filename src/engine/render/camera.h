@@ -25,6 +25,11 @@ class Camera : public Component {
   // Read for ClearMode::Background: its "_TopColor" and "_BottomColor".
   std::shared_ptr<Material> backgroundMaterial;
   ViewportRect viewport;
+  // Lit surfaces fade into fogColor between these distances (off while fogEnd <= fogStart);
+  // a tall tower then sinks into the background instead of ending in a hard line.
+  glm::vec4 fogColor{0.0f};
+  float fogStart = 0.0f;
+  float fogEnd = 0.0f;
   // Lower depth draws first.
   int depth = 0;
   std::uint32_t cullingMask = 0xffffffffu;

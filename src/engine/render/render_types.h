@@ -36,6 +36,10 @@ struct CameraView {
   glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
   const Material* background = nullptr;  // used with ClearMode::Background
   ViewportRect viewport;
+  // Distance fog on lit surfaces: none while fogEnd <= fogStart.
+  glm::vec4 fogColor{0.0f};
+  float fogStart = 0.0f;
+  float fogEnd = 0.0f;
 };
 
 // One directional light plus ambient.

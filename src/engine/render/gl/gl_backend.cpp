@@ -314,6 +314,9 @@ void GlBackend::DrawBatches(const CameraView& view, const LightState& light, con
         glUniform3fv(prog->lightColor, 1, &lightColor[0]);
         glUniform3fv(prog->ambient, 1, &light.ambient[0]);
         glUniform3fv(prog->cameraPos, 1, &view.position[0]);
+        glUniform3fv(prog->fogColor, 1, &view.fogColor[0]);
+        const float span = view.fogEnd - view.fogStart;
+        glUniform2f(prog->fogRange, view.fogStart, span > 0.0f ? 1.0f / span : 0.0f);
       }
     }
     if (&mat != lastMaterial) {

@@ -49,6 +49,8 @@ uniform vec3 u_cameraPos;
 uniform float u_gloss;
 uniform float u_specular;
 uniform float u_rim;
+uniform vec3 u_fogColor;
+uniform vec2 u_fogRange;  // start, 1 / (end - start); zero scale: no fog
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(v_normal);
@@ -62,6 +64,8 @@ void main() {
   float spec = pow(max(dot(n, h), 0.0), mix(6.0, 120.0, u_gloss)) * u_specular;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * u_rim;
   vec3 color = albedo * (ambient + u_lightColor * diffuse) + u_lightColor * spec + vec3(rim);
+  float fog = clamp((distance(u_cameraPos, v_world) - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
+  color = mix(color, u_fogColor, fog * fog * (3.0 - 2.0 * fog));
   fragColor = vec4(color, u_color.a * v_color.a);
 }
 )";
@@ -198,6 +202,8 @@ bool BuildMesh(MeshProgram& out, const char* fs, std::string& error) {
   out.gloss = glGetUniformLocation(out.id, "u_gloss");
   out.specular = glGetUniformLocation(out.id, "u_specular");
   out.rim = glGetUniformLocation(out.id, "u_rim");
+  out.fogColor = glGetUniformLocation(out.id, "u_fogColor");
+  out.fogRange = glGetUniformLocation(out.id, "u_fogRange");
   return true;
 }
 

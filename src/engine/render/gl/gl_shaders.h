@@ -23,7 +23,7 @@ enum Attrib : GLuint {
 struct MeshProgram {
   GLuint id = 0;
   GLint viewProj = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1;
-  GLint gloss = -1, specular = -1, rim = -1;
+  GLint gloss = -1, specular = -1, rim = -1, fogColor = -1, fogRange = -1;
 };
 
 struct BackgroundProgram {
