@@ -333,7 +333,7 @@ class Composer {
         case LeadVoice::kBell:
           note.velocity = 0.26f;
           note.hold += 0.3f;
-          Bell(lead_, note, 1.0f);
+          Bell(lead_, note, 1.0f, 0.6f);
           break;
       }
     }

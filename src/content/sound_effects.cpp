@@ -190,12 +190,12 @@ AudioClip MakeLevelCompleted() {
   for (int k = 0; k < 5; ++k) {
     const double at = 0.085 * k;
     const float pan = -0.5f + 0.25f * static_cast<float>(k);
-    Pluck(c, {at, 0.12f, arp[k], 0.7f, pan}, 0.8f);
-    Bell(c, {at, 0.5f, arp[k] + 12.0f, 0.12f, pan}, 1.41f);
+    Pluck(c, {at, 0.12f, arp[k], 0.7f, pan}, 0.55f);
+    Bell(c, {at, 0.5f, arp[k] + 12.0f, 0.12f, pan}, 2.0f, 0.5f);
   }
   const double chord = 0.085 * 5 + 0.02;
   for (float m : {60.0f, 64.0f, 67.0f, 72.0f, 76.0f}) ElectricPiano(c, {chord, 0.7f, m, 0.42f, (m - 68.0f) / 16.0f});
-  Bell(c, {chord, 1.2f, 96.0f, 0.1f, 0.3f}, 1.41f);
+  Bell(c, {chord, 1.2f, 91.0f, 0.1f, 0.3f}, 2.0f, 0.5f);
   PluckBass(c, {chord, 0.6f, 48.0f, 0.8f, 0.0f});
   Reverb(c, 0.6f, 0.35f, 0.55f);
   Finish(c, 0.6f, 0.002f, 0.15f);
@@ -235,22 +235,23 @@ AudioClip MakeLevelFailed() {
 
 AudioClip MakeRewarded() {
   Canvas c(Frames(1.3), false);
-  // E major pentatonic running up two octaves: quick sparkle.
+  // A major pentatonic running up an octave and a half: a quick, soft sparkle (it plays at every count-up).
   const float pent[5] = {0, 2, 4, 7, 9};
-  for (int k = 0; k < 11; ++k) {
-    const float midi = 88.0f + pent[k % 5] + 12.0f * static_cast<float>(k / 5);
-    const float pan = (k % 2 == 0 ? -0.6f : 0.6f) * 0.8f;
-    Bell(c, {0.035 * k, 0.35f, midi, 0.3f, pan}, 1.41f);
+  for (int k = 0; k < 9; ++k) {
+    const float midi = 81.0f + pent[k % 5] + 12.0f * static_cast<float>(k / 5);
+    const float pan = k % 2 == 0 ? -0.5f : 0.5f;
+    Bell(c, {0.04 * k, 0.4f, midi, 0.3f, pan}, 2.0f, 0.45f);
   }
   Rng rng(53);
   Svf air;
-  air.Set(9000.0f, 0.7f);
+  air.Set(7000.0f, 0.7f);
   for (int64_t i = 0; i < Frames(0.6); ++i) {
     const float t = T(i);
-    const float env = Rise(t, 0.15f) * Decay(t, 0.6f) * 0.12f;
-    c.AddPanned(i, air.Process(rng.Bipolar()).high * env, 0.0f);
+    const float env = Rise(t, 0.15f) * Decay(t, 0.6f) * 0.04f;
+    c.AddPanned(i, air.Process(rng.Bipolar()).band * env, 0.0f);
   }
-  Echo(c, 0.11f, 0.35f, 0.35f, true);
+  Echo(c, 0.11f, 0.35f, 0.3f, true);
+  Soften(c, 10000.0f);
   Finish(c, 0.48f, 0.002f, 0.1f);
   return ToClip("rewarded", c, 2);
 }
@@ -279,9 +280,8 @@ AudioClip MakeUnlock() {
   Brass(c, {0.14, 0.09f, 67.0f, 0.7f, -0.1f});
   for (float m : {60.0f, 64.0f, 67.0f, 72.0f}) Brass(c, {0.28, 0.85f, m, 0.6f, (m - 66.0f) / 12.0f});
   Brass(c, {0.28, 0.85f, 76.0f, 0.7f, 0.2f});
-  Kick(c, 0.28, 0.6f);
   for (int k = 0; k < 6; ++k) {
-    Bell(c, {0.3 + 0.05 * k, 0.6f, 91.0f + (k % 3) * 5.0f, 0.15f, k % 2 ? 0.7f : -0.7f}, 1.41f);
+    Bell(c, {0.3 + 0.05 * k, 0.6f, 84.0f + static_cast<float>(k % 3) * 4.0f, 0.15f, k % 2 ? 0.7f : -0.7f}, 2.0f, 0.5f);
   }
   PluckBass(c, {0.28, 0.9f, 36.0f, 0.8f, 0.0f});
   Reverb(c, 0.65f, 0.35f, 0.5f);

@@ -334,7 +334,10 @@ TEST(MixerLimiterTest, ManyLoudOneShotsNeverLeaveFullScale) {
 }
 
 TEST(MixerThreadTest, ChangesFromTheMainThreadReachAMixingThread) {
-  Mixer mixer;
+  // Room for every change of the test, however long the mixing thread is kept off the processor.
+  MixerConfig config;
+  config.commandCapacity = 1 << 15;
+  Mixer mixer(config);
   const AudioClip clip = RampClip(4800);
   const AudioSourceId s = mixer.CreateSource(8);
   std::atomic<bool> run{true};
@@ -348,7 +351,6 @@ TEST(MixerThreadTest, ChangesFromTheMainThreadReachAMixingThread) {
     if (i % 7 == 0) mixer.Play(s, clip, true);
     if (i % 11 == 0) mixer.Pause(s);
     if (i % 13 == 0) mixer.Resume(s);
-    // Keep well inside the queue so no change is dropped on a slow machine.
     if (i % 20 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   mixer.Stop(s);

@@ -143,12 +143,12 @@ void Pluck(Canvas& canvas, const Note& note, float brightness) {
   }
 }
 
-void Bell(Canvas& canvas, const Note& note, float ratio) {
+void Bell(Canvas& canvas, const Note& note, float ratio, float brightness) {
   const float hz = NoteHz(note.midi);
   const float ring = std::max(note.hold, 0.1f);
   const PanGain pan = Pan(note.pan);
   Control level([&](float t) { return Rise(t, 0.0015f) * Decay(t, ring) * note.velocity; });
-  Control index([&](float t) { return (2.2f * Decay(t, ring * 0.5f) + 0.2f) * (1.0f / (2.0f * kPi)); });
+  Control index([&](float t) { return (2.2f * brightness * Decay(t, ring * 0.5f) + 0.2f) * (1.0f / (2.0f * kPi)); });
   Phase carrier;
   Phase modulator;
   const int64_t start = Frames(note.start);

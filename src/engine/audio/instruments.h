@@ -26,8 +26,9 @@ void SoftPad(Canvas& canvas, const Note& note);
 void Lead(Canvas& canvas, const Note& note);
 // Plucked string (Karplus-Strong): marimba-to-guitar depending on brightness 0..1.
 void Pluck(Canvas& canvas, const Note& note, float brightness);
-// Inharmonic FM bell; ratio sets the character (3.5 glassy, 1.4 chime).
-void Bell(Canvas& canvas, const Note& note, float ratio);
+// FM bell; ratio sets the character (3.5 glassy, 1.4 chime, 2 or 1 harmonic), brightness 0..1 how rich the
+// strike is.
+void Bell(Canvas& canvas, const Note& note, float ratio, float brightness = 1.0f);
 // Brass-like stab: saws through a filter that opens and closes with the note.
 void Brass(Canvas& canvas, const Note& note);
 
