@@ -69,7 +69,8 @@ SdlWindow::~SdlWindow() {
   SDL_StopTextInput();
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   SDL_DestroyWindow(Win(window_));
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The video subsystem stays up for the process: quitting it unloads the GL driver, after
+  // which the leak checker can no longer name the driver's own start-up allocations.
 }
 
 void SdlWindow::AttachRenderer(RenderSystem* renderer) {

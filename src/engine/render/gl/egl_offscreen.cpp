@@ -105,7 +105,8 @@ OffscreenGlContext::~OffscreenGlContext() {
   }
   eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(dpy, static_cast<EGLContext>(context_));
-  eglTerminate(dpy);
+  // No eglTerminate: it would unload the driver, and the leak checker could no longer name
+  // the driver's own start-up allocations. The display is per process anyway.
 }
 
 }  // namespace Quillmoor
