@@ -1,0 +1,31 @@
+// The Ingame scene's data: camera, light, background, pole with platform, ball with flames,
+// pools, effects, confetti and the in-game controller with the level records. Registered with an
+// engine under "Ingame"; the level records come from data/levels.json (content/level_data.h).
+#pragma once
+
+#include <vector>
+
+#include "gameplay/level_configuration.h"
+
+namespace Quillmoor {
+
+class Engine;
+class Scene;
+
+inline constexpr const char* kIngameSceneName = "Ingame";
+
+struct IngameSceneOptions {
+  std::vector<LevelConfiguration> levels;
+  int testingLevel = 0;
+  // Adds the autoplay bot: the level plays itself through pointer input.
+  bool autoplay = false;
+};
+
+// Registers the scene builder; every load of "Ingame" builds a fresh scene from these options.
+void RegisterIngameScene(Engine& engine, IngameSceneOptions options);
+void BuildIngameScene(Scene& scene, const IngameSceneOptions& options);
+
+// Where the ball waits before play starts (2 above the first ring's top).
+inline constexpr float kBallStartZ = 4.3f;
+
+}  // namespace Quillmoor

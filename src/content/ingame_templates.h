@@ -1,0 +1,39 @@
+// The Ingame scene's templates: one ring per kind (segments with their positions, renderers and
+// kinematic bodies), the coin item with its spinning mesh child, the four effects (coin burst,
+// explosion, splash mark, ring ghost) and the particle looks shared with the scene (flames,
+// confetti). Built once, kept inert outside every scene.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "engine/core/prefab.h"
+#include "engine/render/particle_simulation.h"
+#include "gameplay/level_configuration.h"
+
+namespace Quillmoor {
+
+// Physics of a thrown segment: light enough that the throw reads, damped so the pieces do not
+// drift sideways for ever.
+namespace SegmentPhysics {
+inline constexpr float kMass = 2.5f;
+inline constexpr float kDrag = 0.4f;
+inline constexpr float kAngularDrag = 0.8f;
+inline constexpr float kMaxSpin = 14.0f;
+}  // namespace SegmentPhysics
+
+struct IngameTemplates {
+  std::array<std::unique_ptr<Prefab>, kStackTypeCount> rings;  // indexed by StackType
+  std::unique_ptr<Prefab> coin;
+  std::unique_ptr<Prefab> collectCoinEffect;
+  std::unique_ptr<Prefab> playerExplodedEffect;
+  std::unique_ptr<Prefab> splashEffect;
+  std::unique_ptr<Prefab> fadingStack;
+
+  static const IngameTemplates& Get();
+};
+
+ParticleSettings FlamesParticles();
+ParticleSettings ConfettiParticles();
+
+}  // namespace Quillmoor

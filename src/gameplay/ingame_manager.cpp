@@ -1,0 +1,153 @@
+// IngameManager: the in-game state machine, the countdown, the revive flow and the end of an
+// attempt. The level build at start-up lives in level_generation.cpp.
+#include "gameplay/ingame_manager.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/trace.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/storage/preference_store.h"
+#include "gameplay/ingame_views.h"
+#include "gameplay/player_controller.h"
+#include "gameplay/service_access.h"
+#include "progression/preference_keys.h"
+#include "services/ad_manager.h"
+#include "services/leaderboard_manager.h"
+#include "services/sound_manager.h"
+
+namespace Quillmoor {
+namespace {
+
+constexpr float kMusicRampTime = 0.5f;
+
+bool RewardedAdReady() {
+  AdManager* ads = Services::Ads();
+  return ads && ads->IsRewardedAdReady();
+}
+
+void PlayEffect(const AudioClip* (SoundManager::*clip)() const) {
+  if (SoundManager* sound = Services::Sound()) sound->PlaySound((sound->*clip)());
+}
+
+template <class Make>
+void StartOnSound(Make make) {
+  if (SoundManager* sound = Services::Sound()) sound->StartRoutine(make(*sound));
+}
+
+}  // namespace
+
+void IngameManager::Awake() { Registration::Claim(this); }
+
+void IngameManager::OnDestroy() { Registration::Release(this); }
+
+void IngameManager::Start() { BuildLevel(); }
+
+float IngameManager::BottomPoleYAxis() const {
+  return bottomPoleMesh ? bottomPoleMesh->transform().position().y : 0.0f;
+}
+
+int IngameManager::TotalRings() const {
+  int n = 0;
+  for (const StackBlockParams& b : listStackBlockParams_) n += b.StackAmount;
+  return n;
+}
+
+void IngameManager::SetIngameState(Quillmoor::IngameState state) {
+  if (state == ingameState_) return;
+  ingameState_ = state;
+  if (Trace::Enabled()) {
+    TraceLine("ingame_state").Add("value", ToString(state)).Add("level", currentLevel_).Add("time_left", currentTime_).Emit();
+  }
+  IngameStateChanged.Invoke(state);
+}
+
+void IngameManager::StartGame() {
+  SetIngameState(IngameState::Ingame_Playing);
+  if (isRevived_) {
+    StartRoutine(CRShowViewWithDelay(ViewType::INGAME_VIEW, 0.0f));
+    StartOnSound([](SoundManager& s) { return s.CRResumeMusic(kMusicRampTime); });
+  } else if (SoundManager* sound = Services::Sound()) {
+    sound->PlayMusic(LookUpMusic(backgroundMusic_), kMusicRampTime);
+  }
+  StartRoutine(CRCountdownTime());
+}
+
+void IngameManager::Revive() {
+  SetIngameState(IngameState::Ingame_Revive);
+  StartRoutine(CRShowViewWithDelay(ViewType::REVIVE_VIEW, 1.0f));
+  StartOnSound([](SoundManager& s) { return s.CRPauseMusic(kMusicRampTime); });
+}
+
+void IngameManager::GameOver() {
+  // Game over is final: a late call (a second timer end, an ad closing after the offer ran out)
+  // must not end the attempt twice.
+  if (ingameState_ != IngameState::Ingame_Playing && ingameState_ != IngameState::Ingame_Revive) return;
+  EndAsLost(0.25f);
+}
+
+void IngameManager::EndAsLost(float endViewDelay) {
+  SetIngameState(IngameState::Ingame_GameOver);
+  StartRoutine(CRShowViewWithDelay(ViewType::ENDGAME_VIEW, endViewDelay));
+  StartOnSound([](SoundManager& s) { return s.CRDecreaseVolume(kMusicRampTime); });
+  PlayEffect(&SoundManager::LevelFailed);
+}
+
+void IngameManager::HandlePlayerDied() {
+  if (!isRevived_ && RewardedAdReady()) {
+    Revive();
+    return;
+  }
+  if (ingameState_ != IngameState::Ingame_Playing && ingameState_ != IngameState::Ingame_Revive) return;
+  EndAsLost(1.0f);
+}
+
+void IngameManager::CompletedLevel() {
+  SetIngameState(IngameState::Ingame_CompleteLevel);
+  StartRoutine(CRShowViewWithDelay(ViewType::ENDGAME_VIEW, 1.0f));
+  StartOnSound([](SoundManager& s) { return s.CRDecreaseVolume(kMusicRampTime); });
+  PlayEffect(&SoundManager::LevelCompleted);
+  if (confettiEffectsTrans) confettiEffectsTrans->gameObject().SetActive(true);
+  for (ParticleSystem* p : confettiEffects) {
+    if (p) p->Play();
+  }
+  if (testingLevel != 0) return;
+  PreferenceStore& prefs = PreferenceStore::Instance();
+  // Read with the same default as the level choice, so a first level played without the Home
+  // scene having created the key saves 2, not 1.
+  prefs.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, prefs.GetInt(PreferenceKeys::PPK_SAVED_LEVEL, 1) + 1);
+  if (!prefs.GetString(PreferenceKeys::PPK_SAVED_USER_NAME, "").empty()) {
+    if (LeaderboardManager* board = Services::Leaderboard()) board->SetPlayerLeaderboardData();
+  }
+}
+
+void IngameManager::SetContinueGame() {
+  // Only an open revive offer can be accepted, and only once: a payout arriving after game over
+  // (or a second one) must not restart play.
+  if (ingameState_ != IngameState::Ingame_Revive || isRevived_) return;
+  isRevived_ = true;
+  Invoke([this] { StartGame(); }, 0.05);
+}
+
+Routine IngameManager::CRShowViewWithDelay(ViewType viewType, float delay) {
+  co_await Seconds{delay};
+  IngameViews::ShowView(viewType);
+}
+
+Routine IngameManager::CRCountdownTime() {
+  currentTime_ = totalTimeToComplete_;
+  while (currentTime_ > 0.0f && ingameState_ == IngameState::Ingame_Playing) {
+    currentTime_ -= Time::DeltaTime();
+    co_await NextFrame{};
+    IngameViews::TimeSlider(currentTime_, totalTimeToComplete_);
+  }
+  if (ingameState_ != IngameState::Ingame_Playing) co_return;
+  if (PlayerController* ball = PlayerController::Instance()) ball->PlayerDied();
+  if (isRevived_ || !RewardedAdReady()) {
+    GameOver();
+  } else {
+    Revive();
+  }
+}
+
+}  // namespace Quillmoor

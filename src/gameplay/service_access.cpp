@@ -1,0 +1,34 @@
+// Service lookups through ServicesManager.Instance, and the music lookup hook.
+#include "gameplay/service_access.h"
+
+#include "services/services_manager.h"
+
+namespace Quillmoor {
+namespace {
+MusicLookup& Lookup() {
+  static MusicLookup lookup;
+  return lookup;
+}
+}  // namespace
+
+namespace Services {
+SoundManager* Sound() { return ServicesManager::Instance() ? ServicesManager::Instance()->SoundManager() : nullptr; }
+CoinManager* Coins() { return ServicesManager::Instance() ? ServicesManager::Instance()->CoinManager() : nullptr; }
+AdManager* Ads() { return ServicesManager::Instance() ? ServicesManager::Instance()->AdManager() : nullptr; }
+LeaderboardManager* Leaderboard() {
+  return ServicesManager::Instance() ? ServicesManager::Instance()->LeaderboardManager() : nullptr;
+}
+ShareManager* Share() { return ServicesManager::Instance() ? ServicesManager::Instance()->ShareManager() : nullptr; }
+CharacterContainer* Characters() {
+  return ServicesManager::Instance() ? ServicesManager::Instance()->CharacterContainer() : nullptr;
+}
+}  // namespace Services
+
+void SetMusicLookup(MusicLookup lookup) { Lookup() = std::move(lookup); }
+
+const AudioClip* LookUpMusic(MusicClipRef ref) {
+  if (ref.loop < 0 || !Lookup()) return nullptr;
+  return Lookup()(ref);
+}
+
+}  // namespace Quillmoor

@@ -1,0 +1,34 @@
+// Short ways from play to the long-lived services on the service holder, each looked up at the
+// moment of use and null when there is no holder or no such service (scene tests without one).
+// Also the lookup that turns a level's music reference into a clip.
+#pragma once
+
+#include <functional>
+
+#include "gameplay/level_configuration.h"
+
+namespace Quillmoor {
+
+class AdManager;
+class AudioClip;
+class CharacterContainer;
+class CoinManager;
+class LeaderboardManager;
+class ShareManager;
+class SoundManager;
+
+namespace Services {
+SoundManager* Sound();
+CoinManager* Coins();
+AdManager* Ads();
+LeaderboardManager* Leaderboard();
+ShareManager* Share();
+CharacterContainer* Characters();
+}  // namespace Services
+
+// Installed by whoever owns the game's clips (the app's sound bank); without one, no music.
+using MusicLookup = std::function<const AudioClip*(MusicClipRef)>;
+void SetMusicLookup(MusicLookup lookup);
+const AudioClip* LookUpMusic(MusicClipRef ref);
+
+}  // namespace Quillmoor
