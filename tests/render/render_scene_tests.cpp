@@ -1,6 +1,7 @@
 // The GL-free scene side: bounds, materials shared or private, culling and batching, and the
 // null renderer's capture.
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/core/trace.h"
 #include "engine/render/builtin_assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/draw_list.h"
@@ -117,6 +119,27 @@ CameraView FrontView() {
   return MakeCameraView(glm::translate(glm::mat4(1.0f), {0, 0, 10}), lens, 0.5625f);
 }
 
+TEST_F(SceneTest, CameraProjectsPointsForBothLensesAndViewports) {
+  GameObject& obj = scene().CreateObject("Camera");
+  obj.transform().SetPosition({0, 0, 10});
+  Camera& cam = obj.AddComponent<Camera>();
+  const glm::ivec2 screen(100, 200);
+  EXPECT_EQ(glm::vec2(cam.WorldToScreenPoint({0, 0, 0}, screen)), glm::vec2(50, 100));
+  EXPECT_NEAR(cam.WorldToScreenPoint({0, 0, 0}, screen).z, 10.0f, 1e-5f);
+  // Up in the world is up on the screen (smaller y), right is right.
+  const glm::vec3 p = cam.WorldToScreenPoint({1, 1, 0}, screen);
+  EXPECT_GT(p.x, 50.0f);
+  EXPECT_LT(p.y, 100.0f);
+  cam.lens.orthographic = true;
+  cam.lens.orthographicSize = 4.0f;  // half height 4, half width 2 on a 1:2 screen
+  EXPECT_NEAR(cam.WorldToScreenPoint({2, 4, 0}, screen).x, 100.0f, 1e-3f);
+  EXPECT_NEAR(cam.WorldToScreenPoint({2, 4, 0}, screen).y, 0.0f, 1e-3f);
+  EXPECT_NEAR(cam.WorldToScreenPoint({0, -4, -30}, screen).y, 200.0f, 1e-3f);  // no perspective
+  cam.viewport = ViewportRect{0.5f, 0.0f, 0.5f, 1.0f};  // right half of the screen
+  EXPECT_NEAR(cam.WorldToScreenPoint({0, 0, 0}, screen).x, 75.0f, 1e-3f);
+  EXPECT_EQ(Camera::Main(), &cam);
+}
+
 TEST(DrawLists, CullBatchAndSortBackToFront) {
   const CameraView view = FrontView();
   auto mesh = UnitCube();
@@ -191,9 +214,21 @@ TEST_F(SceneTest, NullRendererCapturesTheBackgroundAtScreenSize) {
   cam.backgroundMaterial->SetColor("_BottomColor", {0, 0, 1, 1});
   engine.RunFrame(1.0 / 60.0);
   const auto dir = std::filesystem::temp_directory_path() / ("qm_null_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
   const std::string path = (dir / "shots" / "Screenshot.png").string();
+  ASSERT_TRUE(Trace::Open((dir / "trace.jsonl").string()));
   const CaptureResult r = CaptureScreenshot(path);  // through the current render system
+  Trace::Close();
   ASSERT_TRUE(r.ok) << r.error;
+  {
+    std::ifstream trace(dir / "trace.jsonl");
+    std::string line;
+    std::getline(trace, line);
+    EXPECT_NE(line.find("\"screenshot\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"path\":\"" + path + "\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"width\":90"), std::string::npos) << line;
+    EXPECT_NE(line.find("\"height\":160"), std::string::npos) << line;
+  }
   int w = 0, h = 0, ch = 0;
   unsigned char* png = stbi_load(path.c_str(), &w, &h, &ch, 0);
   ASSERT_NE(png, nullptr);

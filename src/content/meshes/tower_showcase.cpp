@@ -10,6 +10,7 @@
 
 #include "content/meshes/content_meshes.h"
 #include "content/meshes/tower_meshes.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -240,6 +241,15 @@ TowerShowcase BuildTowerShowcase(Scene& scene, const TowerShowcaseOptions& o) {
     bounce.dust = &particles;
   }
   return out;
+}
+
+void RegisterShowcaseScene(Engine& engine, const TowerPalette& palette) {
+  engine.RegisterScene(kShowcaseSceneName, [palette](Scene& scene) {
+    TowerShowcaseOptions o;
+    o.palette = palette;
+    o.animate = true;
+    BuildTowerShowcase(scene, o);
+  });
 }
 
 }  // namespace Quillmoor

@@ -55,4 +55,9 @@ struct TowerShowcase {
 
 TowerShowcase BuildTowerShowcase(Scene& scene, const TowerShowcaseOptions& options);
 
+class Engine;
+inline constexpr const char* kShowcaseSceneName = "Showcase";
+// Registers "Showcase": the 30-ring tower, turning, with a bouncing ball (the window demo).
+void RegisterShowcaseScene(Engine& engine, const TowerPalette& palette = ShowcasePalettes()[0]);
+
 }  // namespace Quillmoor

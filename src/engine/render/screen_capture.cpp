@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include <stb_image_write.h>
+#include <stb/stb_image_write.h>
 
 namespace Quillmoor {
 
