@@ -1,0 +1,110 @@
+// Building the service holder's object. The holder is the object's first component so that a copy is
+// gone before any of its services wakes. Relies on the service components, AudioSource, SoundBank,
+// the ball meshes and the release settings.
+#include "content/services_object.h"
+
+#include "content/meshes/ball_meshes.h"
+#include "content/sound_bank.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "progression/character_container.h"
+#include "progression/coin_manager.h"
+#include "progression/daily_reward_manager.h"
+#include "services/ad_manager.h"
+#include "services/leaderboard_manager.h"
+#include "services/notification_manager.h"
+#include "services/release_settings.h"
+#include "services/services_manager.h"
+#include "services/share_manager.h"
+#include "services/sound_manager.h"
+
+namespace Quillmoor {
+
+namespace {
+
+void SetClips(SoundManager& sound, const SoundBank& bank) {
+  sound.button = &bank.Effect(SoundEffect::kButton);
+  sound.playerJump = &bank.Effect(SoundEffect::kPlayerJump);
+  sound.normalBreakStack = &bank.Effect(SoundEffect::kNormalBreakStack);
+  sound.immortalBreakStack = &bank.Effect(SoundEffect::kImmortalBreakStack);
+  sound.collectCoinItem = &bank.Effect(SoundEffect::kCollectCoinItem);
+  sound.playerExploded = &bank.Effect(SoundEffect::kPlayerExploded);
+  sound.levelCompleted = &bank.Effect(SoundEffect::kLevelCompleted);
+  sound.levelFailed = &bank.Effect(SoundEffect::kLevelFailed);
+  sound.rewarded = &bank.Effect(SoundEffect::kRewarded);
+  sound.tick = &bank.Effect(SoundEffect::kTick);
+  sound.unlock = &bank.Effect(SoundEffect::kUnlock);
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<const Prefab>> MakeBallPrefabs(const std::vector<BallDefinition>& balls) {
+  std::vector<std::shared_ptr<const Prefab>> prefabs;
+  prefabs.reserve(balls.size());
+  for (const BallDefinition& ball : balls) {
+    std::shared_ptr<Mesh> mesh = BuildBallMesh(ball.style);
+    mesh->SetName("ball_" + ball.name);
+    auto material = std::make_shared<Material>();
+    ApplyBallFinish(ball.style.look, *material);
+    material->SetName("ball_" + ball.name);
+    material->SetColor(ball.unlockedColor);
+    prefabs.push_back(std::make_shared<const Prefab>("Ball_" + ball.name, [ball, mesh, material](GameObject& root) {
+      auto& renderer = root.AddComponent<MeshRenderer>(mesh, material);
+      auto& info = root.AddComponent<CharacterInforController>();
+      info.characterName = ball.name;
+      info.characterPrice = ball.price;
+      info.lockedColor = ball.lockedColor;
+      info.unlockedColor = ball.unlockedColor;
+      info.meshFilter = &renderer;
+      info.meshRenderer = &renderer;
+    }));
+  }
+  return prefabs;
+}
+
+GameObject* AddServicesObject(Scene& scene, const ServicesContent& content) {
+  auto root = GameObject::Create(kServicesObjectName);
+  auto& holder = root->AddComponent<ServicesManager>();
+
+  auto& sound = root->AddComponent<SoundManager>();
+  auto& soundSource = root->AddChild("SoundSource").AddComponent<AudioSource>();
+  soundSource.maxOneShots = 12;
+  auto& musicSource = root->AddChild("MusicSource").AddComponent<AudioSource>();
+  musicSource.maxOneShots = 1;
+  sound.soundSource = &soundSource;
+  sound.musicSource = &musicSource;
+  if (content.sounds) SetClips(sound, *content.sounds);
+
+  auto& coins = root->AddComponent<CoinManager>();
+  coins.initialCoins = content.wallet.initialCoins;
+  coins.minRewardedCoins = content.wallet.minRewardedCoins;
+  coins.maxRewardedCoins = content.wallet.maxRewardedCoins;
+
+  auto& share = root->AddComponent<ShareManager>();
+  auto& daily = root->AddComponent<DailyRewardManager>();
+  daily.dailyRewardConfigurations = content.dailyRewards;
+  auto& leaderboard = root->AddComponent<LeaderboardManager>();
+  if (content.release) {
+    share.appUrl = content.release->Get(ReleaseSettings::kStoreUrl);
+    leaderboard.Configure(content.release->Get(ReleaseSettings::kLeaderboardBaseUrl),
+                          content.release->Get(ReleaseSettings::kLeaderboardWriteCode),
+                          content.release->Get(ReleaseSettings::kLeaderboardReadCode));
+  }
+  auto& notifications = root->AddComponent<NotificationManager>();
+  auto& characters = root->AddComponent<CharacterContainer>();
+  characters.characterInforControllers = MakeBallPrefabs(content.balls);
+  auto& ads = root->AddComponent<AdManager>();
+
+  holder.adManager = &ads;
+  holder.soundManager = &sound;
+  holder.coinManager = &coins;
+  holder.shareManager = &share;
+  holder.dailyRewardManager = &daily;
+  holder.leaderboardManager = &leaderboard;
+  holder.notificationManager = &notifications;
+  holder.characterContainer = &characters;
+  return scene.Add(std::move(root));
+}
+
+}  // namespace Quillmoor

@@ -1,0 +1,38 @@
+// The scene data of the service holder: builds the holder's object with the eight services, the two
+// audio sources and the selectable ball templates, from the designer data and the release settings.
+// Used by the app's first scene and by tests. Relies on every service component and the content loaders.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "content/ball_data.h"
+#include "content/wallet_data.h"
+#include "engine/core/prefab.h"
+#include "engine/core/scene.h"
+#include "progression/daily_reward_configuration.h"
+
+namespace Quillmoor {
+
+class ReleaseSettings;
+class SoundBank;
+
+struct ServicesContent {
+  const SoundBank* sounds = nullptr;        // the clips; null leaves every clip unset (silent)
+  const ReleaseSettings* release = nullptr;  // null: no leaderboard address, no store page
+  std::vector<BallDefinition> balls;
+  std::vector<DailyRewardConfiguration> dailyRewards;
+  WalletData wallet;
+};
+
+inline constexpr const char* kServicesObjectName = "Services";
+
+// One template per ball: a MeshRenderer with the ball's shared mesh and material (coloured with its
+// unlocked colour, so the shop shows it as it plays) and its CharacterInforController.
+std::vector<std::shared_ptr<const Prefab>> MakeBallPrefabs(const std::vector<BallDefinition>& balls);
+
+// Adds the holder's object to `scene`. When a holder already exists the copy destroys itself at once
+// and this returns null.
+GameObject* AddServicesObject(Scene& scene, const ServicesContent& content);
+
+}  // namespace Quillmoor
