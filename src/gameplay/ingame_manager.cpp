@@ -12,7 +12,6 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/service_access.h"
 #include "progression/preference_keys.h"
-#include "services/ad_manager.h"
 #include "services/leaderboard_manager.h"
 #include "services/sound_manager.h"
 
@@ -20,11 +19,6 @@ namespace Quillmoor {
 namespace {
 
 constexpr float kMusicRampTime = 0.5f;
-
-bool RewardedAdReady() {
-  AdManager* ads = Services::Ads();
-  return ads && ads->IsRewardedAdReady();
-}
 
 void PlayEffect(const AudioClip* (SoundManager::*clip)() const) {
   if (SoundManager* sound = Services::Sound()) sound->PlaySound((sound->*clip)());

@@ -4,6 +4,7 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/service_access.h"
 #include "progression/character_container.h"
+#include "services/share_manager.h"
 
 namespace Quillmoor {
 
@@ -19,6 +20,8 @@ void PlayerController::TakeSelectedLook() {
   if (meshRenderer) meshRenderer->SetSharedMaterial(look->Material());
 }
 
-void PlayerController::StartScreenshot() {}
+void PlayerController::StartScreenshot() {
+  if (ShareManager* share = Services::Share()) share->StartRoutine(share->CRTakeScreenshot());
+}
 
 }  // namespace Quillmoor

@@ -1,10 +1,13 @@
 // Service lookups through ServicesManager.Instance, and the music lookup hook.
 #include "gameplay/service_access.h"
 
+#include "services/ad_manager.h"
 #include "services/services_manager.h"
 
 namespace Quillmoor {
 namespace {
+std::optional<bool> g_rewardedForTests;
+
 MusicLookup& Lookup() {
   static MusicLookup lookup;
   return lookup;
@@ -23,6 +26,14 @@ CharacterContainer* Characters() {
   return ServicesManager::Instance() ? ServicesManager::Instance()->CharacterContainer() : nullptr;
 }
 }  // namespace Services
+
+bool RewardedAdReady() {
+  if (g_rewardedForTests) return *g_rewardedForTests;
+  AdManager* ads = Services::Ads();
+  return ads && ads->IsRewardedAdReady();
+}
+
+void SetRewardedAdReadyForTests(std::optional<bool> ready) { g_rewardedForTests = ready; }
 
 void SetMusicLookup(MusicLookup lookup) { Lookup() = std::move(lookup); }
 

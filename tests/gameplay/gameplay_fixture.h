@@ -26,7 +26,7 @@
 #include "progression/coin_manager.h"
 #include "progression/preference_keys.h"
 #include "scene/pool_manager.h"
-#include "services/ad_manager.h"
+#include "gameplay/service_access.h"
 #include "services/leaderboard_manager.h"
 #include "services/services_manager.h"
 #include "services/sound_manager.h"
@@ -121,6 +121,7 @@ class GameplayTest : public ::testing::Test {
     Random::Seed(1234);
   }
   ~GameplayTest() override {
+    SetRewardedAdReadyForTests(std::nullopt);
     IngameViews::Install(nullptr);
     InputSystem::Reset();
   }
@@ -142,12 +143,11 @@ class GameplayTest : public ::testing::Test {
 
   void EnablePhysics() { physics = std::make_unique<PhysicsWorld>(engine); }
 
-  // A holder with the four services play calls. The sound service has sources but no clips
+  // A holder with the services play calls (the revive offer's ad readiness is set directly). The sound service has sources but no clips
   // unless a test sets them.
   void AddServices() {
     GameObject& holder = scene().CreateObject("Services");
     auto& services = holder.AddComponent<ServicesManager>();
-    services.adManager = &holder.AddComponent<AdManager>();
     services.coinManager = &holder.AddComponent<CoinManager>();
     services.leaderboardManager = &holder.AddComponent<LeaderboardManager>();
     auto& sound = holder.AddComponent<SoundManager>();
@@ -155,7 +155,7 @@ class GameplayTest : public ::testing::Test {
     sound.musicSource = &holder.AddChild("Music").AddComponent<AudioSource>();
     services.soundManager = &sound;
   }
-  AdManager* ads() { return ServicesManager::Instance() ? ServicesManager::Instance()->AdManager() : nullptr; }
+  void SetRewardedAdReady(bool ready) { SetRewardedAdReadyForTests(ready); }
   CoinManager* coins() { return ServicesManager::Instance() ? ServicesManager::Instance()->CoinManager() : nullptr; }
 
   // Builds the Ingame scene with these records; the tutorial counts as seen unless told.
