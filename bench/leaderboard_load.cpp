@@ -1,6 +1,8 @@
 // Bounded load run of the leaderboard server on loopback: many client threads, each with its own
-// HttpClient, interleave writes and reads; afterwards the board must hold exactly the highest score
-// written for every name. Relies on the server-process helper and the game's HTTP client.
+// HttpClient, interleave writes and reads, on one SQLite file or on one Redis, through one server or
+// several (each thread reads through another server than it writes through); afterwards the board
+// must hold exactly the highest score written for every name. Relies on the server-process and
+// Redis-process helpers and the game's HTTP client.
 #include <CLI/CLI.hpp>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/http/http_client.h"
+#include "redis_process.h"
 #include "server_process.h"
 
 namespace {
@@ -28,6 +31,8 @@ struct Settings {
   int writes = 5000;
   int names = 200;
   double timeout = 10.0;
+  std::string store = "sqlite";
+  int servers = 1;
 };
 
 struct ThreadResult {
@@ -83,9 +88,16 @@ bool Fetch(Quillmoor::HttpClient& client, const std::string& url, std::string& b
   return success;
 }
 
-void RunClient(int index, const Settings& settings, const std::string& write_base,
-               const std::string& read_url, const std::vector<std::string>& secrets,
-               ThreadResult& result) {
+struct ServerUrls {
+  std::string write_base;  // append the escaped name, "/" and the score
+  std::string read;
+};
+
+void RunClient(int index, const Settings& settings, const std::vector<ServerUrls>& servers,
+               const std::vector<std::string>& secrets, ThreadResult& result) {
+  const std::size_t count = servers.size();
+  const std::string& write_base = servers[static_cast<std::size_t>(index) % count].write_base;
+  const std::string& read_url = servers[static_cast<std::size_t>(index + 1) % count].read;
   Quillmoor::HttpClient client;
   client.SetTimeout(settings.timeout);
   for (const std::string& secret : secrets) client.AddSecret(secret);
@@ -145,7 +157,15 @@ int main(int argc, char** argv) {
   app.add_option("--names", settings.names, "distinct player names")->check(CLI::Range(1, 100000));
   app.add_option("--timeout", settings.timeout, "per-request time-out in seconds")
       ->check(CLI::PositiveNumber);
+  app.add_option("--store", settings.store, "sqlite (one file) or redis (a redis-server of its own)")
+      ->check(CLI::IsMember({"sqlite", "redis"}));
+  app.add_option("--servers", settings.servers, "server processes sharing the board")
+      ->check(CLI::Range(1, 16));
   CLI11_PARSE(app, argc, argv);
+  if (settings.names > 1000) {
+    std::fprintf(stderr, "--names above 1000: reads would no longer list every name\n");
+    return 2;
+  }
 
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / "quillmoor-load-XXXXXX").string();
@@ -155,19 +175,41 @@ int main(int argc, char** argv) {
   }
   const fs::path dir = pattern;
   std::mt19937_64 random(std::random_device{}());
+  std::unique_ptr<Quillmoor::RedisServerProcess> redis;
   Quillmoor::LeaderboardServerOptions options;
-  options.db_path = (dir / "board.db").string();
+  if (settings.store == "redis") {
+    Quillmoor::RedisServerOptions redis_options;
+    redis_options.dir = dir.string();
+    redis_options.persistence = Quillmoor::RedisPersistence::kEverySecond;
+    std::string error;
+    redis = Quillmoor::RedisServerProcess::Start(redis_options, error);
+    if (!redis) {
+      std::fprintf(stderr, "cannot start redis-server: %s\n", error.c_str());
+      fs::remove_all(dir);
+      return 1;
+    }
+    options.store = redis->StoreText();
+  } else {
+    options.db_path = (dir / "board.db").string();
+  }
   options.write_code = RandomCode(random, 44, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
   options.read_code = RandomCode(random, 24, "0123456789abcdef");
-  std::string error;
-  auto server = Quillmoor::LeaderboardServerProcess::Start(options, error);
-  if (!server) {
-    std::fprintf(stderr, "cannot start the server: %s\n", error.c_str());
-    fs::remove_all(dir);
-    return 1;
+  std::vector<std::unique_ptr<Quillmoor::LeaderboardServerProcess>> servers;
+  std::vector<ServerUrls> urls;
+  for (int i = 0; i < settings.servers; ++i) {
+    std::string error;
+    auto server = Quillmoor::LeaderboardServerProcess::Start(options, error);
+    if (!server) {
+      std::fprintf(stderr, "cannot start the server: %s\n", error.c_str());
+      servers.clear();
+      redis.reset();
+      fs::remove_all(dir);
+      return 1;
+    }
+    urls.push_back({server->BaseUrl() + options.write_code + "/add-pipe/",
+                    server->BaseUrl() + options.read_code + "/pipe"});
+    servers.push_back(std::move(server));
   }
-  const std::string write_base = server->BaseUrl() + options.write_code + "/add-pipe/";
-  const std::string read_url = server->BaseUrl() + options.read_code + "/pipe";
   const std::vector<std::string> secrets = {options.write_code, options.read_code};
 
   std::vector<ThreadResult> results(static_cast<std::size_t>(settings.threads));
@@ -175,8 +217,7 @@ int main(int argc, char** argv) {
   {
     std::vector<std::thread> threads;
     for (int i = 0; i < settings.threads; ++i) {
-      threads.emplace_back(RunClient, i, std::cref(settings), std::cref(write_base),
-                           std::cref(read_url), std::cref(secrets),
+      threads.emplace_back(RunClient, i, std::cref(settings), std::cref(urls), std::cref(secrets),
                            std::ref(results[static_cast<std::size_t>(i)]));
     }
     for (std::thread& thread : threads) thread.join();
@@ -207,7 +248,7 @@ int main(int argc, char** argv) {
   bool final_read = false;
   {
     Quillmoor::HttpClient client;  // gone before the server stops, so no connection is left open
-    final_read = Fetch(client, read_url, body) && ParseBoard(body, final_board, &order);
+    final_read = Fetch(client, urls.back().read, body) && ParseBoard(body, final_board, &order);
   }
   bool ties_ordered = true;
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -216,15 +257,21 @@ int main(int argc, char** argv) {
     }
   }
   const bool consistent = final_read && final_board == expected && ties_ordered;
-  const int stop_status = server->Stop();
+  int stop_status = 0;
+  for (auto& server : servers) {
+    const int status = server->Stop();
+    if (status != 0) stop_status = status;
+  }
+  redis.reset();
   fs::remove_all(dir);
 
   const std::size_t requests = latencies.size();
   const double p50 = Percentile(latencies, 0.50);
   const double p99 = Percentile(latencies, 0.99);
   const double slowest = latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
-  std::printf("threads %d, writes %d, reads %d, names on the board %zu\n", settings.threads,
-              settings.writes, settings.writes, final_board.size());
+  std::printf("store %s, servers %d, threads %d, writes %d, reads %d, names on the board %zu\n",
+              settings.store.c_str(), settings.servers, settings.threads, settings.writes,
+              settings.writes, final_board.size());
   std::printf("requests %zu in %.3f s: %.0f requests/s\n", requests, elapsed,
               static_cast<double>(requests) / elapsed);
   std::printf("answer time: median %.2f ms, 99th percentile %.2f ms, slowest %.2f ms\n",

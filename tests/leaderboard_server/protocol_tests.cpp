@@ -1,5 +1,5 @@
 // The leaderboard protocol in-process, on a throw-away SQLite board: routing, codes, name decoding,
-// score parsing and the read format.
+// score parsing and the read format; on a scripted store: store failures and the read limit.
 #include <gtest/gtest.h>
 
 #include "board_protocol.h"
@@ -125,6 +125,48 @@ TEST_F(ProtocolTest, IgnoresAQueryAndAcceptsTheWholeScoreRange) {
   EXPECT_EQ(Add("Min", "-9223372036854775808").status, 200);
   EXPECT_EQ(Send("/lb/read2code/pipe?fresh=1").body,
             "Max|9223372036854775807\nAnn|7\nMin|-9223372036854775808\n");
+}
+
+// Answers every call with one status, and remembers the limit it was asked for.
+class ScriptedStore final : public BoardStore {
+ public:
+  explicit ScriptedStore(StoreStatus status) : status_(status) {}
+  StoreStatus Submit(std::string_view, std::int64_t) override { return status_; }
+  StoreStatus ReadBest(std::size_t limit, std::vector<BoardEntry>& entries) override {
+    asked_limit = limit;
+    entries.clear();
+    if (status_ == StoreStatus::kOk) entries.push_back({"Ann", 3});
+    return status_;
+  }
+  std::size_t asked_limit = 0;
+
+ private:
+  StoreStatus status_;
+};
+
+TEST(ProtocolStoreTest, TurnsStoreAnswersIntoStatusesAndPassesTheReadLimit) {
+  const struct {
+    StoreStatus store;
+    int read;
+    int write;
+  } cases[] = {
+      {StoreStatus::kOk, 200, 200},
+      {StoreStatus::kRefused, 500, 400},  // no store refuses a read; should one, it is a failure
+      {StoreStatus::kUnavailable, 503, 503},
+      {StoreStatus::kFailed, 500, 500},
+  };
+  for (const auto& c : cases) {
+    ScriptedStore store(c.store);
+    const BoardReply read = HandleBoardRequest("/lb/read2code/pipe", kCodes, store, 7);
+    EXPECT_EQ(read.status, c.read) << static_cast<int>(c.store);
+    EXPECT_EQ(store.asked_limit, 7u);
+    EXPECT_EQ(read.body == "Ann|3\n", c.read == 200) << read.body;
+    EXPECT_EQ(HandleBoardRequest("/lb/Write1code/add-pipe/Ann/3", kCodes, store).status, c.write)
+        << static_cast<int>(c.store);
+  }
+  ScriptedStore store(StoreStatus::kOk);
+  HandleBoardRequest("/lb/read2code/pipe", kCodes, store);
+  EXPECT_EQ(store.asked_limit, kDefaultBoardReadLimit);
 }
 
 TEST(CodeMatchesTest, IsExactWhateverTheLengths) {

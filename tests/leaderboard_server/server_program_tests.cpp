@@ -95,6 +95,16 @@ TEST_F(ServerProgramTest, KeepsTheBoardAcrossARestart) {
   EXPECT_EQ(Board(), "Bob|20\nAnn|12\n");
 }
 
+TEST_F(ServerProgramTest, ReadsListOnlyTheBestEntriesUpToTheReadLimit) {
+  options_.store = "sqlite:" + options_.db_path;  // the same file as --db would give
+  options_.read_limit = 2;
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  for (const char* name : {"Ann", "Bob", "Cy", "Di"}) EXPECT_EQ(Add(name, name[0]), 200);
+  EXPECT_EQ(Board(), "Di|68\nCy|67\n");
+  EXPECT_EQ(server_->Stop(), 0);
+  EXPECT_TRUE(fs::exists(options_.db_path));
+}
+
 // Exit status of the program run with `args`, its output thrown away.
 int RunServerWith(const std::string& args) {
   const std::string command = DefaultLeaderboardServerProgram() + " " + args + " >/dev/null 2>&1";
@@ -111,6 +121,14 @@ TEST(ServerCommandLineTest, UsageErrorsExitWithTwo) {
       "--db x.db --write-code a1 --read-code b2 --port 70000",
       "--db x.db --write-code a1 --read-code b2 --port many",
       "--db x.db --write-code a1 --read-code b2 stray",
+      "--store x.db --write-code a1 --read-code b2",              // no kind
+      "--store sqlite: --write-code a1 --read-code b2",
+      "--store redis://127.0.0.1 --write-code a1 --read-code b2",  // no port
+      "--store redis://127.0.0.1:6379/x --write-code a1 --read-code b2",
+      "--db x.db --store sqlite:x.db --write-code a1 --read-code b2",  // two stores
+      "--db x.db --write-code a1 --read-code b2 --read-limit 0",
+      "--db x.db --write-code a1 --read-code b2 --redis-connections 0",
+      "--db x.db --write-code a1 --read-code b2 --redis-timeout-ms 0",
   };
   for (const char* args : bad_usages) EXPECT_EQ(RunServerWith(args), 2) << args;
   EXPECT_EQ(RunServerWith("--help"), 0);

@@ -24,10 +24,12 @@ constexpr int kListenBacklog = 256;
 struct BoardHttpServer::Impl {
   BoardStore& store;
   BoardCodes codes;
+  std::size_t read_limit;
   httplib::Server server;
   int listen_socket = -1;
 
-  Impl(BoardStore& board, BoardCodes board_codes) : store(board), codes(std::move(board_codes)) {
+  Impl(BoardStore& board, BoardCodes board_codes, std::size_t limit)
+      : store(board), codes(std::move(board_codes)), read_limit(limit) {
     // httplib takes ownership of the raw queue it is handed.
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     server.set_keep_alive_max_count(kKeepAliveRequests);
@@ -47,7 +49,7 @@ struct BoardHttpServer::Impl {
         response.set_header("Allow", "GET");
         response.set_content("method not allowed\n", "text/plain");
       } else {
-        BoardReply reply = HandleBoardRequest(request.target, codes, store);
+        BoardReply reply = HandleBoardRequest(request.target, codes, store, read_limit);
         response.status = reply.status;
         response.set_content(reply.body, "text/plain; charset=utf-8");
       }
@@ -56,8 +58,8 @@ struct BoardHttpServer::Impl {
   }
 };
 
-BoardHttpServer::BoardHttpServer(BoardStore& store, BoardCodes codes)
-    : impl_(std::make_unique<Impl>(store, std::move(codes))) {}
+BoardHttpServer::BoardHttpServer(BoardStore& store, BoardCodes codes, std::size_t read_limit)
+    : impl_(std::make_unique<Impl>(store, std::move(codes), read_limit)) {}
 
 BoardHttpServer::~BoardHttpServer() = default;
 

@@ -11,8 +11,9 @@ namespace Quillmoor {
 
 class BoardHttpServer {
  public:
-  // `store` must outlive the server.
-  BoardHttpServer(BoardStore& store, BoardCodes codes);
+  // `store` must outlive the server. A read lists the best `read_limit` entries (at least 1).
+  BoardHttpServer(BoardStore& store, BoardCodes codes,
+                  std::size_t read_limit = kDefaultBoardReadLimit);
   ~BoardHttpServer();
   BoardHttpServer(const BoardHttpServer&) = delete;
   BoardHttpServer& operator=(const BoardHttpServer&) = delete;

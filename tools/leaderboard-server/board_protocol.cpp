@@ -4,6 +4,7 @@
 #include "board_protocol.h"
 
 #include <array>
+#include <cassert>
 #include <charconv>
 
 namespace Quillmoor {
@@ -22,11 +23,20 @@ int HexValue(char c) {
 
 BoardReply Reply(int status, std::string_view body) { return BoardReply{status, std::string(body)}; }
 
-BoardReply ReadBoard(BoardStore& store) {
-  const auto entries = store.ReadAll();
-  if (!entries) return Reply(500, "store failed\n");
+// What the client sees of a store failure: both are failed reads to the game.
+BoardReply StoreFailure(StoreStatus status) {
+  return status == StoreStatus::kUnavailable ? Reply(503, "store unavailable\n")
+                                             : Reply(500, "store failed\n");
+}
+
+BoardReply ReadBoard(BoardStore& store, std::size_t read_limit) {
+  std::vector<BoardEntry> entries;
+  const StoreStatus status = store.ReadBest(read_limit, entries);
+  if (status != StoreStatus::kOk) return StoreFailure(status);
   BoardReply reply{200, {}};
-  for (const BoardEntry& entry : *entries) {
+  // Most lines ("Ann Lee|12\n") are far shorter than 32 bytes; a longer one only grows the body.
+  reply.body.reserve(entries.size() * 32);
+  for (const BoardEntry& entry : entries) {
     reply.body += entry.name;
     reply.body += '|';
     reply.body += std::to_string(entry.score);
@@ -42,7 +52,9 @@ BoardReply WriteEntry(std::string_view name_segment, std::string_view score_segm
   if (!IsAcceptableName(*name)) return Reply(400, "name refused\n");
   const auto score = ParseScore(score_segment);
   if (!score) return Reply(400, "score is not a whole number\n");
-  if (!store.Submit(*name, *score)) return Reply(500, "store failed\n");
+  const StoreStatus status = store.Submit(*name, *score);
+  if (status == StoreStatus::kRefused) return Reply(400, "score out of the store's range\n");
+  if (status != StoreStatus::kOk) return StoreFailure(status);
   return Reply(200, "OK\n");
 }
 
@@ -100,7 +112,9 @@ bool CodeMatches(std::string_view presented, std::string_view expected) {
   return difference == 0;
 }
 
-BoardReply HandleBoardRequest(std::string_view target, const BoardCodes& codes, BoardStore& store) {
+BoardReply HandleBoardRequest(std::string_view target, const BoardCodes& codes, BoardStore& store,
+                              std::size_t read_limit) {
+  assert(read_limit >= 1);
   if (const auto query = target.find('?'); query != std::string_view::npos) {
     target = target.substr(0, query);
   }
@@ -123,7 +137,7 @@ BoardReply HandleBoardRequest(std::string_view target, const BoardCodes& codes, 
   if (action == kReadAction) {
     if (!CodeMatches(code, codes.read_code)) return Reply(403, "forbidden\n");
     if (count != 2) return Reply(400, "malformed request\n");
-    return ReadBoard(store);
+    return ReadBoard(store, read_limit);
   }
   if (action == kWriteAction) {
     if (!CodeMatches(code, codes.write_code)) return Reply(403, "forbidden\n");

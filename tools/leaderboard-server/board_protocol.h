@@ -3,6 +3,7 @@
 //
 //   GET /lb/{write code}/add-pipe/{name}/{score}   add the entry, or raise the name's score
 //   GET /lb/{read code}/pipe                        one "name|score\n" line per entry, best first
+//                                                   (the best few hundred or thousand only)
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ namespace Quillmoor {
 
 inline constexpr std::string_view kBoardPathPrefix = "/lb/";
 inline constexpr std::size_t kMaxBoardNameBytes = 64;
+// A read answers with at most this many of the best entries unless told otherwise: enough for the
+// game's list of 100 and its name check, far below the 1 MiB the game accepts as a body.
+inline constexpr std::size_t kDefaultBoardReadLimit = 1000;
 
 struct BoardCodes {
   std::string write_code;
@@ -29,8 +33,11 @@ struct BoardReply {
 
 // Answers one GET. `target` is the request target exactly as sent (still escaped; a query part is
 // ignored). 404 outside the board's paths, 403 for a wrong code (checked before anything else about
-// the request), 400 for a malformed request or a refused name or score, 500 when the store fails.
-BoardReply HandleBoardRequest(std::string_view target, const BoardCodes& codes, BoardStore& store);
+// the request), 400 for a malformed request or a refused name or score (also one the store cannot
+// hold), 503 when the store is unreachable, 500 when it fails. A read lists the best `read_limit`
+// entries (at least 1).
+BoardReply HandleBoardRequest(std::string_view target, const BoardCodes& codes, BoardStore& store,
+                              std::size_t read_limit = kDefaultBoardReadLimit);
 
 // "+" is a space and "%hh" (either letter case) one byte; every other byte stands for itself.
 // Empty when a "%" is not followed by two hexadecimal digits.

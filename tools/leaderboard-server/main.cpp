@@ -1,6 +1,6 @@
 // quillmoor-leaderboard-server: a small self-hostable board that speaks the game's leaderboard
-// protocol under "/lb/". Relies on CLI11 for options, SQLite for the data, cpp-httplib for HTTP.
-// The codes are secrets: nothing here prints or logs them.
+// protocol under "/lb/". Relies on CLI11 for options, an SQLite file or a Redis server for the data,
+// cpp-httplib for HTTP. The codes are secrets: nothing here prints or logs them.
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
@@ -10,11 +10,15 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "board_http_server.h"
+#include "coalesced_read_store.h"
+#include "redis_board_store.h"
 #include "sqlite_board_store.h"
+#include "store_spec.h"
 
 namespace {
 
@@ -43,6 +47,35 @@ std::string HostForDisplay(const std::string& address) {
   return address.find(':') != std::string::npos ? "[" + address + "]" : address;
 }
 
+struct RedisOptions {
+  std::size_t connections = 16;
+  int timeout_ms = 500;
+};
+
+// Null, with the reason on stderr, when the store cannot be opened. A Redis that is down now is no
+// reason not to start: the server answers 503 until it is up, like it does after an outage.
+std::unique_ptr<Quillmoor::BoardStore> OpenStore(const Quillmoor::StoreSpec& spec,
+                                                 const RedisOptions& redis,
+                                                 const std::string& read_code) {
+  if (spec.kind == Quillmoor::StoreSpec::Kind::kSqlite) {
+    std::string error;
+    auto store = Quillmoor::SqliteBoardStore::Open(spec.path, error);
+    if (!store) std::cerr << "cannot open the board database " << spec.path << ": " << error << "\n";
+    return store;
+  }
+  Quillmoor::RedisPoolSettings settings;
+  settings.connections = redis.connections;
+  settings.timeout = std::chrono::milliseconds(redis.timeout_ms);
+  auto store = std::make_unique<Quillmoor::RedisBoardStore>(
+      Quillmoor::RedisEndpoint{spec.host, spec.port, spec.database}, settings, read_code);
+  std::string error;
+  if (!store->Ping(error)) {
+    std::cerr << "redis at " << HostForDisplay(spec.host) << ":" << spec.port
+              << " does not answer (" << error << "); answering 503 until it does\n";
+  }
+  return store;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,13 +83,31 @@ int main(int argc, char** argv) {
                "and GET /lb/{read code}/pipe"};
   int port = 0;
   std::string db_path;
+  std::string store_text;
+  std::size_t read_limit = Quillmoor::kDefaultBoardReadLimit;
+  RedisOptions redis;
   std::string write_code;
   std::string read_code;
   std::string bind_address = "127.0.0.1";
   app.add_option("--port", port, "TCP port; 0 picks a free one (printed on start)")
       ->check(CLI::Range(0, 65535))
       ->capture_default_str();
-  app.add_option("--db", db_path, "SQLite file holding the board (created if missing)")->required();
+  auto* store_option =
+      app.add_option("--store", store_text,
+                     "where the board lives: sqlite:FILE (created if missing) or "
+                     "redis://HOST:PORT[/DB] (any number of servers may share one)");
+  app.add_option("--db", db_path, "SQLite file holding the board; the same as --store sqlite:FILE")
+      ->excludes(store_option);
+  app.add_option("--read-limit", read_limit, "a read lists at most this many of the best entries")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
+      ->capture_default_str();
+  app.add_option("--redis-connections", redis.connections, "connections to Redis, at most")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1024}))
+      ->capture_default_str();
+  app.add_option("--redis-timeout-ms", redis.timeout_ms,
+                 "bound on connecting to Redis and on each command, in milliseconds")
+      ->check(CLI::Range(1, 60000))
+      ->capture_default_str();
   app.add_option("--write-code", write_code, "code that authorises adding entries (letters, digits)")
       ->required()
       ->envname("QUILLMOOR_LEADERBOARD_WRITE_CODE");
@@ -79,6 +130,16 @@ int main(int argc, char** argv) {
     std::cerr << "the write and read codes must differ (the read code is public)\n";
     return kUsageError;
   }
+  if (store_text.empty() && db_path.empty()) {
+    std::cerr << "say where the board lives: --store sqlite:FILE, --store redis://HOST:PORT[/DB] "
+                 "or --db FILE\n";
+    return kUsageError;
+  }
+  const auto spec = Quillmoor::ParseStoreSpec(store_text.empty() ? "sqlite:" + db_path : store_text);
+  if (!spec) {
+    std::cerr << "--store takes sqlite:FILE or redis://HOST:PORT[/DB]\n";
+    return kUsageError;
+  }
 
   // Signals are taken by one thread with sigtimedwait; every other thread (httplib's workers
   // included) inherits the blocked mask.
@@ -89,13 +150,11 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  std::string error;
-  auto store = Quillmoor::SqliteBoardStore::Open(db_path, error);
-  if (!store) {
-    std::cerr << "cannot open the board database " << db_path << ": " << error << "\n";
-    return kRunError;
-  }
-  Quillmoor::BoardHttpServer server(*store, Quillmoor::BoardCodes{write_code, read_code});
+  const auto store = OpenStore(*spec, redis, read_code);
+  if (!store) return kRunError;
+  Quillmoor::CoalescedReadStore shared_reads(*store, read_limit);
+  Quillmoor::BoardHttpServer server(shared_reads, Quillmoor::BoardCodes{write_code, read_code},
+                                    read_limit);
   const int bound_port = server.Bind(bind_address, port);
   if (bound_port < 0) {
     std::cerr << "cannot listen on " << HostForDisplay(bind_address) << ":" << port << "\n";

@@ -75,10 +75,18 @@ LeaderboardServerProcess::LeaderboardServerProcess(StartKey, int pid, int port, 
 
 std::unique_ptr<LeaderboardServerProcess> LeaderboardServerProcess::Start(
     const LeaderboardServerOptions& options, std::string& error) {
-  std::vector<std::string> args = {options.program,     "--port",       std::to_string(options.port),
-                                   "--db",              options.db_path, "--write-code",
-                                   options.write_code,  "--read-code",  options.read_code,
-                                   "--bind",            options.bind_address};
+  std::vector<std::string> args = {options.program,    "--port",      std::to_string(options.port),
+                                   "--write-code",     options.write_code, "--read-code",
+                                   options.read_code,  "--bind",      options.bind_address};
+  if (options.store.empty()) {
+    args.insert(args.end(), {"--db", options.db_path});
+  } else {
+    args.insert(args.end(), {"--store", options.store});
+  }
+  if (options.read_limit > 0) {
+    args.insert(args.end(), {"--read-limit", std::to_string(options.read_limit)});
+  }
+  args.insert(args.end(), options.extra_args.begin(), options.extra_args.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

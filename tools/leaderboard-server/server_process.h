@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Quillmoor {
 
@@ -12,7 +13,10 @@ std::string DefaultLeaderboardServerProgram();
 
 struct LeaderboardServerOptions {
   std::string program = DefaultLeaderboardServerProgram();
-  std::string db_path;
+  std::string db_path;  // passed as --db when `store` is empty
+  std::string store;    // passed as --store when set: "sqlite:FILE" or "redis://HOST:PORT[/DB]"
+  int read_limit = 0;   // passed as --read-limit when above 0
+  std::vector<std::string> extra_args;  // further options, passed as they are
   std::string write_code;
   std::string read_code;
   std::string bind_address = "127.0.0.1";

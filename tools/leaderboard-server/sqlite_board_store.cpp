@@ -21,7 +21,14 @@ constexpr const char* kSubmit =
     "INSERT INTO board (name, score) VALUES (?1, ?2) "
     "ON CONFLICT (name) DO UPDATE SET score = excluded.score WHERE excluded.score > board.score;";
 
-constexpr const char* kReadAll = "SELECT name, score FROM board ORDER BY score DESC, name ASC;";
+constexpr const char* kReadBest =
+    "SELECT name, score FROM board ORDER BY score DESC, name ASC LIMIT ?1;";
+
+// A second process holding the file past the busy time-out is a passing condition, not an error.
+StoreStatus StepFailure(int step) {
+  return step == SQLITE_BUSY || step == SQLITE_LOCKED ? StoreStatus::kUnavailable
+                                                      : StoreStatus::kFailed;
+}
 
 // Resets a statement on every way out of a scope, so the next call finds it ready.
 class StatementUse {
@@ -57,7 +64,7 @@ std::unique_ptr<SqliteBoardStore> SqliteBoardStore::Open(const std::string& path
     return nullptr;
   }
   if (sqlite3_prepare_v2(store->db_, kSubmit, -1, &store->submit_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v2(store->db_, kReadAll, -1, &store->read_all_, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v2(store->db_, kReadBest, -1, &store->read_best_, nullptr) != SQLITE_OK) {
     error = sqlite3_errmsg(store->db_);
     return nullptr;
   }
@@ -66,11 +73,11 @@ std::unique_ptr<SqliteBoardStore> SqliteBoardStore::Open(const std::string& path
 
 SqliteBoardStore::~SqliteBoardStore() {
   sqlite3_finalize(submit_);
-  sqlite3_finalize(read_all_);
+  sqlite3_finalize(read_best_);
   sqlite3_close(db_);
 }
 
-bool SqliteBoardStore::Submit(std::string_view name, std::int64_t score) {
+StoreStatus SqliteBoardStore::Submit(std::string_view name, std::int64_t score) {
   std::lock_guard lock(mutex_);
   StatementUse use(submit_);
   // A null pointer would bind SQL NULL rather than an empty blob.
@@ -78,24 +85,31 @@ bool SqliteBoardStore::Submit(std::string_view name, std::int64_t score) {
   if (sqlite3_bind_blob(submit_, 1, bytes, static_cast<int>(name.size()), SQLITE_TRANSIENT) !=
           SQLITE_OK ||
       sqlite3_bind_int64(submit_, 2, score) != SQLITE_OK) {
-    return false;
+    return StoreStatus::kFailed;
   }
-  return sqlite3_step(submit_) == SQLITE_DONE;
+  const int step = sqlite3_step(submit_);
+  return step == SQLITE_DONE ? StoreStatus::kOk : StepFailure(step);
 }
 
-std::optional<std::vector<BoardEntry>> SqliteBoardStore::ReadAll() {
+StoreStatus SqliteBoardStore::ReadBest(std::size_t limit, std::vector<BoardEntry>& entries) {
+  entries.clear();
   std::lock_guard lock(mutex_);
-  StatementUse use(read_all_);
-  std::vector<BoardEntry> entries;
+  StatementUse use(read_best_);
+  if (sqlite3_bind_int64(read_best_, 1, static_cast<sqlite3_int64>(limit)) != SQLITE_OK) {
+    return StoreStatus::kFailed;
+  }
   for (;;) {
-    const int step = sqlite3_step(read_all_);
-    if (step == SQLITE_DONE) return entries;
-    if (step != SQLITE_ROW) return std::nullopt;
-    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read_all_, 0));
-    const int length = sqlite3_column_bytes(read_all_, 0);
+    const int step = sqlite3_step(read_best_);
+    if (step == SQLITE_DONE) return StoreStatus::kOk;
+    if (step != SQLITE_ROW) {
+      entries.clear();
+      return StepFailure(step);
+    }
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read_best_, 0));
+    const int length = sqlite3_column_bytes(read_best_, 0);
     BoardEntry& entry = entries.emplace_back();
     if (bytes != nullptr) entry.name.assign(bytes, static_cast<std::size_t>(length));
-    entry.score = sqlite3_column_int64(read_all_, 1);
+    entry.score = sqlite3_column_int64(read_best_, 1);
   }
 }
 

@@ -22,8 +22,8 @@ class SqliteBoardStore final : public BoardStore {
   SqliteBoardStore(const SqliteBoardStore&) = delete;
   SqliteBoardStore& operator=(const SqliteBoardStore&) = delete;
 
-  bool Submit(std::string_view name, std::int64_t score) override;
-  std::optional<std::vector<BoardEntry>> ReadAll() override;
+  StoreStatus Submit(std::string_view name, std::int64_t score) override;
+  StoreStatus ReadBest(std::size_t limit, std::vector<BoardEntry>& entries) override;
 
  private:
   struct OpenKey {
@@ -37,7 +37,7 @@ class SqliteBoardStore final : public BoardStore {
   std::mutex mutex_;  // one connection, shared by all server threads
   sqlite3* db_ = nullptr;
   sqlite3_stmt* submit_ = nullptr;
-  sqlite3_stmt* read_all_ = nullptr;
+  sqlite3_stmt* read_best_ = nullptr;
 };
 
 }  // namespace Quillmoor
