@@ -3,6 +3,7 @@
 // the ball meshes and the release settings.
 #include "content/services_object.h"
 
+#include "content/daily_reward_data.h"
 #include "content/meshes/ball_meshes.h"
 #include "content/sound_bank.h"
 #include "engine/audio/audio_source.h"
@@ -61,6 +62,34 @@ std::vector<std::shared_ptr<const Prefab>> MakeBallPrefabs(const std::vector<Bal
     }));
   }
   return prefabs;
+}
+
+ServicesContentResult LoadServicesContent(const std::string& contentDir, bool checkRules) {
+  ServicesContentResult result;
+  BallDataResult balls = LoadBallData(contentDir);
+  if (balls.ok) {
+    result.content.balls = std::move(balls.balls);
+    if (checkRules) {
+      for (std::string& p : CheckBallRules(result.content.balls, contentDir + "/" + kBallDataFile)) {
+        result.problems.push_back(std::move(p));
+      }
+    }
+  } else {
+    result.problems.push_back(balls.error);
+  }
+  DailyRewardDataResult days = LoadDailyRewardData(contentDir);
+  if (days.ok) {
+    result.content.dailyRewards = std::move(days.days);
+  } else {
+    result.problems.push_back(days.error);
+  }
+  WalletDataResult wallet = LoadWalletData(contentDir);
+  if (wallet.ok) {
+    result.content.wallet = wallet.wallet;
+  } else {
+    result.problems.push_back(wallet.error);
+  }
+  return result;
 }
 
 GameObject* AddServicesObject(Scene& scene, const ServicesContent& content) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/ball_data.h"
@@ -26,6 +27,15 @@ struct ServicesContent {
 };
 
 inline constexpr const char* kServicesObjectName = "Services";
+
+struct ServicesContentResult {
+  ServicesContent content;          // what could be read (a refused file leaves its part empty)
+  std::vector<std::string> problems;  // one line per problem, "<file>: <field>: <reason>"
+};
+
+// Reads balls.json, daily_rewards.json and wallet.json from contentDir; sounds and release settings are
+// the caller's. With checkRules, also the designer's rules of the ball list (for --check-data).
+ServicesContentResult LoadServicesContent(const std::string& contentDir, bool checkRules = false);
 
 // One template per ball: a MeshRenderer with the ball's shared mesh and material (coloured with its
 // unlocked colour, so the shop shows it as it plays) and its CharacterInforController.

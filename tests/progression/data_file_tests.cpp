@@ -107,5 +107,17 @@ TEST(WalletDataTest, ShippedWalletAndItsChecks) {
   EXPECT_EQ(ParseWalletData(R"({"initialCoins": -5})", "w.json").error, "w.json: initialCoins: must be at least 0");
 }
 
+TEST(ServicesContentTest, ShippedDataKeepsTheRulesAndAMissingFolderNamesEveryFile) {
+  const ServicesContentResult shipped = LoadServicesContent(DataDir(), true);
+  EXPECT_TRUE(shipped.problems.empty()) << shipped.problems[0];
+  EXPECT_EQ(shipped.content.dailyRewards.size(), 9u);
+  const ServicesContentResult missing = LoadServicesContent("/nonexistent", true);
+  ASSERT_EQ(missing.problems.size(), 3u);
+  EXPECT_NE(missing.problems[0].find("balls.json"), std::string::npos);
+  EXPECT_NE(missing.problems[1].find("daily_rewards.json"), std::string::npos);
+  EXPECT_NE(missing.problems[2].find("wallet.json"), std::string::npos);
+  EXPECT_TRUE(missing.content.balls.empty());
+}
+
 }  // namespace
 }  // namespace Quillmoor::testing

@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/ball_data.h"
-#include "content/daily_reward_data.h"
 #include "content/services_object.h"
 #include "content/sound_bank.h"
 #include "engine/audio/audio_source.h"
@@ -68,13 +66,10 @@ class ServicesTest : public ::testing::Test {
     engine.AddSystem(audio);
     AudioSource::SetMixer(&audio.mixer());
     engine.AddSystem(notifications);
+    ServicesContentResult loaded = LoadServicesContent(DataDir());
+    EXPECT_TRUE(loaded.problems.empty()) << loaded.problems[0];
+    content = std::move(loaded.content);
     content.sounds = &Bank();
-    BallDataResult balls = LoadBallData(DataDir());
-    EXPECT_TRUE(balls.ok) << balls.error;
-    content.balls = balls.balls;
-    DailyRewardDataResult days = LoadDailyRewardData(DataDir());
-    EXPECT_TRUE(days.ok) << days.error;
-    content.dailyRewards = days.days;
     Time::SetLocalClock({2024, 3, 7, 9, 5, 12});
   }
   ~ServicesTest() override {
