@@ -95,5 +95,44 @@ TEST(SdlWindow, ShowsFramesAndCapturesTheLastOne) {
   engine.RemoveSystem(*w.window);
 }
 
+// Real pointer input through the X server: xdotool presses in the window, the game reads it.
+TEST(SdlWindow, MouseInTheWindowIsThePrimaryPointer) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (the test runs under xvfb-run)";
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+  Engine engine;
+  WindowOptions wo;
+  wo.width = 200;
+  wo.height = 356;
+  wo.title = "qm-pointer-test";
+  GameWindow w = OpenGameWindow(wo);
+  ASSERT_TRUE(w.window) << w.error;
+  InputSystem::Reset();
+  InputSystem input;
+  engine.AddSystem(*w.window);
+  engine.AddSystem(input);
+  engine.AddSystem(*w.renderer);
+  RunWindowLoop(engine, *w.window, {3, ""});
+  ASSERT_EQ(std::system("xdotool search --sync --name qm-pointer-test mousemove --window %1 60 90 mousedown 1"
+                        " >/dev/null 2>&1"), 0);
+  bool down = false;
+  glm::vec2 at(0.0f);
+  for (int i = 0; i < 120 && !down; ++i) {
+    RunWindowLoop(engine, *w.window, {1, ""});
+    down = Input::GetPointer();
+    at = Input::PointerPosition();
+  }
+  ASSERT_TRUE(down);
+  EXPECT_NEAR(at.x, 60.0f, 1.0f);
+  EXPECT_NEAR(at.y, 90.0f, 1.0f);
+  ASSERT_EQ(std::system("xdotool search --name qm-pointer-test mousemove --window %1 80 100 mouseup 1 >/dev/null 2>&1"), 0);
+  for (int i = 0; i < 120 && Input::GetPointer(); ++i) RunWindowLoop(engine, *w.window, {1, ""});
+  EXPECT_FALSE(Input::GetPointer());
+  EXPECT_NEAR(Input::PointerPosition().x, 80.0f, 1.0f);
+  engine.RemoveSystem(*w.renderer);
+  engine.RemoveSystem(input);
+  engine.RemoveSystem(*w.window);
+  InputSystem::Reset();
+}
+
 }  // namespace
 }  // namespace Quillmoor
