@@ -1,0 +1,69 @@
+// Graphic colour as drawn, and Image painting.
+#include "engine/ui/graphic.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/ui/image.h"
+#include "engine/ui/ui_frame.h"
+#include "engine/ui/ui_painter.h"
+
+namespace Quillmoor {
+
+glm::vec4 Graphic::DrawnColor(const UiNode& node) const {
+  glm::vec4 c = color_ * tint_;
+  c.a *= node.alpha;
+  return c;
+}
+
+Sprite::Sprite(int width, int height, std::vector<std::uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)) {
+  static std::atomic<std::uint64_t> next{1};
+  id_ = next.fetch_add(1);
+  pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+}
+
+void Image::SetSprite(SpritePtr sprite) {
+  sprite_ = std::move(sprite);
+  shape = sprite_ ? ImageShape::Sprite : ImageShape::Rect;
+}
+
+void Image::Paint(UiPainter2D& painter, const UiNode& node) {
+  const glm::vec4 c = DrawnColor(node);
+  if (c.a <= 0.0f) return;
+  const bool filled = fillMethod != UiFillMethod::None;
+  if (filled && fillAmount_ <= 0.0f) return;
+  UiRect r = node.local;
+  if (r.Empty()) return;
+  UiShapeKind kind = UiShapeKind::Rect;
+  std::optional<UiAtlas::Region> region;
+  switch (shape) {
+    case ImageShape::Rect: break;
+    case ImageShape::RoundedRect: kind = UiShapeKind::RoundedRect; break;
+    case ImageShape::Ellipse: kind = UiShapeKind::Ellipse; break;
+    case ImageShape::Sprite:
+      if (!sprite_) break;
+      region = painter.PlaceSprite(*sprite_);
+      if (!region) return;  // no room this frame; the atlas is emptied before the next
+      if (preserveAspect && sprite_->width() > 0 && sprite_->height() > 0) {
+        const glm::vec2 size = r.size();
+        const float aspect = static_cast<float>(sprite_->width()) / static_cast<float>(sprite_->height());
+        glm::vec2 fit = size;
+        if (size.x / size.y > aspect) {
+          fit.x = size.y * aspect;
+        } else {
+          fit.y = size.x / aspect;
+        }
+        const glm::vec2 centre = r.center();
+        r = {centre - fit * 0.5f, centre + fit * 0.5f};
+      }
+      break;
+  }
+  UiQuad& q = painter.Add(node, r, kind, c);
+  if (region) painter.SetRegion(q, *region);
+  if (kind == UiShapeKind::RoundedRect) q.radius = std::clamp(cornerRadius, 0.0f, std::min(q.size.x, q.size.y) * 0.5f);
+  if (kind != UiShapeKind::Sprite) q.stroke = std::max(0.0f, outlineWidth);
+  if (filled) q.fill = {fillMethod, fillOrigin, fillClockwise, fillAmount_};
+}
+
+}  // namespace Quillmoor

@@ -1,0 +1,198 @@
+// Each icon is a handful of shapes on a unit square. Shapes read top to bottom: what is added,
+// then what is cut out of it.
+#include "engine/ui/icons.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+
+#include "engine/ui/icon_canvas.h"
+
+namespace Quillmoor {
+namespace {
+
+constexpr int kIconPixels = 128;
+constexpr float kPi = 3.14159265f;
+
+// Point at `deg` clockwise from straight up, `r` from `c`.
+glm::vec2 Polar(glm::vec2 c, float r, float deg) {
+  const float a = glm::radians(deg);
+  return c + r * glm::vec2(std::sin(a), -std::cos(a));
+}
+
+void StarShape(IconCanvas& k, glm::vec2 c, float outer, float inner, bool cut) {
+  std::vector<glm::vec2> pts;
+  for (int i = 0; i < 10; ++i) pts.push_back(Polar(c, i % 2 ? inner : outer, 36.0f * static_cast<float>(i)));
+  k.Polygon(pts, cut);
+}
+
+void Speaker(IconCanvas& k) {
+  k.Polygon({{0.10f, 0.38f}, {0.28f, 0.38f}, {0.50f, 0.17f}, {0.50f, 0.83f}, {0.28f, 0.62f}, {0.10f, 0.62f}});
+}
+
+void Note(IconCanvas& k) {
+  k.Ellipse({0.31f, 0.75f}, {0.13f, 0.095f}, -20.0f);
+  k.Ellipse({0.73f, 0.67f}, {0.13f, 0.095f}, -20.0f);
+  k.RoundRect({0.39f, 0.22f}, {0.45f, 0.75f}, 0.01f);
+  k.RoundRect({0.81f, 0.14f}, {0.87f, 0.67f}, 0.01f);
+  k.Polygon({{0.39f, 0.22f}, {0.87f, 0.12f}, {0.87f, 0.26f}, {0.39f, 0.36f}});
+}
+
+void Slash(IconCanvas& k, glm::vec2 a, glm::vec2 b) {
+  k.Capsule(a, b, 0.095f, true);  // a clear gap around the bar keeps it readable
+  k.Capsule(a, b, 0.05f);
+}
+
+SpritePtr Draw(Icon icon) {
+  IconCanvas k;
+  const glm::vec2 c(0.5f, 0.5f);
+  switch (icon) {
+    case Icon::Play: k.Polygon({{0.30f, 0.17f}, {0.30f, 0.83f}, {0.85f, 0.50f}}); break;
+    case Icon::Home:
+      k.Polygon({{0.50f, 0.11f}, {0.93f, 0.50f}, {0.80f, 0.50f}, {0.80f, 0.88f}, {0.20f, 0.88f}, {0.20f, 0.50f},
+                 {0.07f, 0.50f}});
+      k.RoundRect({0.42f, 0.60f}, {0.58f, 0.89f}, 0.03f, true);
+      break;
+    case Icon::Close:
+      k.Capsule({0.22f, 0.22f}, {0.78f, 0.78f}, 0.09f);
+      k.Capsule({0.78f, 0.22f}, {0.22f, 0.78f}, 0.09f);
+      break;
+    case Icon::Settings:
+      k.Circle(c, 0.30f);
+      for (int t = 0; t < 8; ++t) {
+        const float a = 45.0f * static_cast<float>(t);
+        k.Polygon({Polar(c, 0.26f, a - 13.0f), Polar(c, 0.45f, a - 8.0f), Polar(c, 0.45f, a + 8.0f),
+                   Polar(c, 0.26f, a + 13.0f)});
+      }
+      k.Circle(c, 0.13f, true);
+      break;
+    case Icon::SoundOn:
+      Speaker(k);
+      k.Ring({0.50f, 0.50f}, 0.13f, 0.20f, 45.0f, 135.0f);
+      k.Ring({0.50f, 0.50f}, 0.27f, 0.34f, 40.0f, 140.0f);
+      break;
+    case Icon::SoundOff:
+      Speaker(k);
+      k.Capsule({0.63f, 0.37f}, {0.89f, 0.63f}, 0.05f);
+      k.Capsule({0.89f, 0.37f}, {0.63f, 0.63f}, 0.05f);
+      break;
+    case Icon::MusicOn: Note(k); break;
+    case Icon::MusicOff:
+      Note(k);
+      Slash(k, {0.12f, 0.12f}, {0.88f, 0.88f});
+      break;
+    case Icon::Share:
+      k.Capsule({0.28f, 0.50f}, {0.72f, 0.22f}, 0.045f);
+      k.Capsule({0.28f, 0.50f}, {0.72f, 0.78f}, 0.045f);
+      k.Circle({0.72f, 0.22f}, 0.12f);
+      k.Circle({0.28f, 0.50f}, 0.12f);
+      k.Circle({0.72f, 0.78f}, 0.12f);
+      break;
+    case Icon::Trophy:
+      k.Polygon({{0.27f, 0.13f}, {0.73f, 0.13f}, {0.73f, 0.32f}, {0.66f, 0.47f}, {0.56f, 0.55f}, {0.44f, 0.55f},
+                 {0.34f, 0.47f}, {0.27f, 0.32f}});
+      k.Ring({0.27f, 0.29f}, 0.08f, 0.135f, 180.0f, 360.0f);
+      k.Ring({0.73f, 0.29f}, 0.08f, 0.135f, 0.0f, 180.0f);
+      k.RoundRect({0.45f, 0.53f}, {0.55f, 0.73f}, 0.0f);
+      k.RoundRect({0.29f, 0.72f}, {0.71f, 0.87f}, 0.03f);
+      break;
+    case Icon::Star: StarShape(k, {0.5f, 0.53f}, 0.45f, 0.19f, false); break;
+    case Icon::NoAds:
+      k.Ring(c, 0.40f, 0.47f);
+      // "AD" in block letters.
+      k.Polygon({{0.17f, 0.67f}, {0.29f, 0.33f}, {0.39f, 0.33f}, {0.51f, 0.67f}, {0.42f, 0.67f}, {0.34f, 0.43f},
+                 {0.26f, 0.67f}});
+      k.RoundRect({0.25f, 0.54f}, {0.43f, 0.60f}, 0.0f);
+      k.RoundRect({0.54f, 0.33f}, {0.65f, 0.67f}, 0.0f);
+      k.Ellipse({0.65f, 0.50f}, {0.16f, 0.17f}, 0.0f);
+      k.Ellipse({0.65f, 0.50f}, {0.075f, 0.09f}, 0.0f, true);
+      k.RoundRect({0.615f, 0.41f}, {0.65f, 0.59f}, 0.0f, true);
+      k.Capsule({0.80f, 0.80f}, {0.20f, 0.20f}, 0.075f, true);
+      k.Capsule({0.80f, 0.80f}, {0.20f, 0.20f}, 0.04f);
+      break;
+    case Icon::Coin:
+      k.Circle(c, 0.43f);
+      k.Ring(c, 0.31f, 0.35f, 0.0f, 360.0f, true);
+      StarShape(k, {0.5f, 0.52f}, 0.21f, 0.09f, true);
+      break;
+    case Icon::Gift:
+      k.Ring({0.39f, 0.23f}, 0.045f, 0.10f);
+      k.Ring({0.61f, 0.23f}, 0.045f, 0.10f);
+      k.RoundRect({0.10f, 0.30f}, {0.90f, 0.45f}, 0.03f);
+      k.RoundRect({0.16f, 0.48f}, {0.84f, 0.89f}, 0.03f);
+      k.RoundRect({0.46f, 0.30f}, {0.54f, 0.89f}, 0.0f, true);
+      break;
+    case Icon::Ball:
+      // A ball with a curved stripe and a shine.
+      k.Circle(c, 0.41f);
+      k.Ring({1.25f, 1.25f}, 0.98f, 1.08f, 0.0f, 360.0f, true);
+      k.Ellipse({0.36f, 0.28f}, {0.09f, 0.05f}, -35.0f, true);
+      break;
+    case Icon::Hand:
+      k.Capsule({0.45f, 0.15f}, {0.45f, 0.52f}, 0.08f);
+      k.RoundRect({0.30f, 0.44f}, {0.76f, 0.88f}, 0.13f);
+      k.Capsule({0.59f, 0.47f}, {0.59f, 0.56f}, 0.07f);
+      k.Capsule({0.70f, 0.50f}, {0.70f, 0.58f}, 0.06f);
+      k.Capsule({0.33f, 0.64f}, {0.19f, 0.48f}, 0.07f);
+      break;
+    case Icon::Replay: {
+      const glm::vec2 rc(0.5f, 0.53f);
+      k.Ring(rc, 0.24f, 0.34f, 40.0f, 330.0f);
+      // Arrowhead at the open end, pointing on round the circle.
+      const float end = 330.0f;
+      const glm::vec2 at = Polar(rc, 0.29f, end);
+      const glm::vec2 outward = glm::normalize(at - rc);
+      const glm::vec2 along(-outward.y, outward.x);
+      k.Polygon({at + outward * 0.16f, at - outward * 0.16f, at + along * 0.17f});
+      break;
+    }
+    case Icon::Next:
+      k.Polygon({{0.14f, 0.41f}, {0.52f, 0.41f}, {0.52f, 0.20f}, {0.87f, 0.50f}, {0.52f, 0.80f}, {0.52f, 0.59f},
+                 {0.14f, 0.59f}});
+      break;
+  }
+  return k.ToSprite(kIconPixels);
+}
+
+}  // namespace
+
+SpritePtr IconSprite(Icon icon) {
+  static std::array<SpritePtr, kIconCount> made;
+  static std::mutex lock;
+  std::lock_guard<std::mutex> hold(lock);
+  SpritePtr& s = made[static_cast<std::size_t>(icon)];
+  if (!s) s = Draw(icon);
+  return s;
+}
+
+const char* IconName(Icon icon) {
+  static constexpr const char* kNames[kIconCount] = {"play",  "home",   "close", "settings", "sound_on", "sound_off",
+                                                     "music_on", "music_off", "share", "trophy", "star", "no_ads",
+                                                     "coin", "gift", "ball", "hand", "replay", "next"};
+  return kNames[static_cast<std::size_t>(icon)];
+}
+
+SpritePtr SunburstSprite() {
+  static SpritePtr made;
+  static std::mutex lock;
+  std::lock_guard<std::mutex> hold(lock);
+  if (made) return made;
+  constexpr int kSize = 256, kRays = 16;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize) * kSize * 4, 255);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / kSize - 0.5f, dy = (static_cast<float>(y) + 0.5f) / kSize - 0.5f;
+      const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+      const float turns = (std::atan2(dy, dx) / (2.0f * kPi) + 0.5f) * kRays;
+      // Soft-edged wedges: a smooth square wave of the angle, faded out towards the rim.
+      const float wave = std::clamp((std::sin(turns * 2.0f * kPi) + 0.2f) * 4.0f, 0.0f, 1.0f);
+      const float fade = std::clamp((1.0f - r) * 3.0f, 0.0f, 1.0f);
+      rgba[(static_cast<std::size_t>(y) * kSize + x) * 4 + 3] = static_cast<std::uint8_t>(wave * fade * 255.0f);
+    }
+  }
+  made = std::make_shared<Sprite>(kSize, kSize, std::move(rgba));
+  return made;
+}
+
+}  // namespace Quillmoor

@@ -1,0 +1,30 @@
+// Sprite: a picture made by code (an icon, a sunburst), kept on the CPU as straight-alpha
+// RGBA and packed into the UI atlas the first time it is drawn.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Quillmoor {
+
+class Sprite {
+ public:
+  // `rgba` holds width*height*4 bytes, rows top to bottom.
+  Sprite(int width, int height, std::vector<std::uint8_t> rgba);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  // Unique for the program's run (atlas placements are keyed by it, not by address).
+  std::uint64_t id() const { return id_; }
+
+ private:
+  int width_, height_;
+  std::vector<std::uint8_t> pixels_;
+  std::uint64_t id_;
+};
+
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+}  // namespace Quillmoor

@@ -1,0 +1,126 @@
+// Text layout caching and glyph painting: shadow, outline, then the glyphs, then the caret.
+// Glyphs are baked at the canvas's pixel size, so a text at scale 1 maps texel to pixel; pen
+// positions snap to whole pixels whenever the element is unrotated and unscaled.
+#include "engine/ui/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/ui_frame.h"
+#include "engine/ui/ui_painter.h"
+
+namespace Quillmoor {
+
+Text::Text() { raycastTarget = false; }
+
+void Text::SetText(std::string_view text) {
+  if (text == text_) return;
+  text_.assign(text.data(), text.size());
+  ++revision_;
+}
+
+const TextLayout& Text::Layout(Font* font, glm::vec2 size) {
+  Key key;
+  key.style = TextStyle{fontSize, fontStyle, alignment, wrap, lineSpacing};
+  key.size = size;
+  key.font = font;
+  key.revision = revision_;
+  if (!(key == key_) || layout_.lines.empty()) {
+    key_ = key;
+    LayoutText(text_, key.style, size, font, layout_);
+    ++layoutCount_;
+  }
+  return layout_;
+}
+
+void Text::Paint(UiPainter2D& painter, const UiNode& node) {
+  const glm::vec4 c = DrawnColor(node);
+  if (c.a <= 0.0f || fontSize <= 0.0f) return;
+  GlyphCache& cache = painter.glyphs();
+  Font* font = cache.font(fontStyle);
+  const TextLayout& layout = Layout(font, node.local.size());
+  const float wanted = fontSize * painter.canvasScale();
+  if (wanted < 0.5f) return;
+  const int px = std::clamp(static_cast<int>(std::lround(wanted)), 1, GlyphCache::kMaxPixelSize);
+  const float k = static_cast<float>(px) / fontSize;  // bake pixels per layout unit
+
+  // Baked placements are reused until the bake size, the atlas or the layout change.
+  const std::uint32_t generation = painter.atlas().generation();
+  bool stale = bakedPixelSize_ != px || bakedGeneration_ != generation || bakedLayout_ != layoutCount_;
+  if (!stale) {
+    for (const BakedGlyph& b : baked_) stale = stale || !b.ok;
+  }
+  if (stale) {
+    baked_.resize(layout.glyphs.size());
+    for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+      const PlacedGlyph& g = layout.glyphs[i];
+      baked_[i] = (g.visible && !g.missing && font) ? cache.Get(fontStyle, px, g.glyph) : BakedGlyph{{}, 0, 0, true};
+    }
+    bakedPixelSize_ = px;
+    bakedGeneration_ = generation;
+    bakedLayout_ = layoutCount_;
+  }
+
+  const UiAffine& a = node.toScreen;
+  const UiRect& r = node.local;
+  // Unrotated and drawn at the bake size: glyph texels land on whole pixels.
+  const bool snap = a.x.y == 0.0f && a.y.x == 0.0f && std::abs(a.x.x - k) < 1e-3f * k && std::abs(a.y.y + k) < 1e-3f * k;
+
+  auto pass = [&](glm::vec2 offset, const glm::vec4& color) {
+    for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
+      const PlacedGlyph& g = layout.glyphs[i];
+      if (!g.visible) continue;
+      const glm::vec2 pen(r.min.x + g.x + offset.x, r.max.y - g.baseline + offset.y);
+      if (g.missing) {
+        // A clear box where the font has no glyph.
+        const float em = fontSize;
+        const UiRect box{{pen.x + 0.08f * em, pen.y}, {pen.x + 0.52f * em, pen.y + 0.7f * em}};
+        UiQuad& q = painter.Add(node, box, UiShapeKind::Rect, color);
+        q.stroke = std::max(1.0f / k, 0.06f * em);
+        continue;
+      }
+      const BakedGlyph& b = baked_[i];
+      if (!b.ok || b.region.width == 0) continue;
+      const glm::vec2 size(static_cast<float>(b.region.width), static_cast<float>(b.region.height));
+      if (snap) {
+        const glm::vec2 s = glm::round(a.Apply(pen)) + glm::vec2(b.xoff, b.yoff);
+        UiQuad& q = painter.AddScreen(node, s, size, UiShapeKind::Sprite, color);
+        q.size = size / k;
+        painter.SetRegion(q, b.region);
+      } else {
+        const glm::vec2 tl(pen.x + static_cast<float>(b.xoff) / k, pen.y - static_cast<float>(b.yoff) / k);
+        const UiRect box{{tl.x, tl.y - size.y / k}, {tl.x + size.x / k, tl.y}};
+        UiQuad& q = painter.Add(node, box, UiShapeKind::Sprite, color);
+        painter.SetRegion(q, b.region);
+      }
+    }
+  };
+
+  if (shadowColor.a > 0.0f && (shadowOffset.x != 0.0f || shadowOffset.y != 0.0f)) {
+    pass(shadowOffset, {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * c.a});
+  }
+  if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
+    const glm::vec4 oc(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * c.a);
+    const float d = outlineWidth, e = outlineWidth * 0.7071f;
+    for (glm::vec2 o : {glm::vec2(d, 0), glm::vec2(-d, 0), glm::vec2(0, d), glm::vec2(0, -d), glm::vec2(e, e),
+                        glm::vec2(-e, e), glm::vec2(e, -e), glm::vec2(-e, -e)}) {
+      pass(o, oc);
+    }
+  }
+  pass({0.0f, 0.0f}, c);
+
+  if (caret_.visible) {
+    const double period = caret_.blinkRate > 0.0f ? 1.0 / caret_.blinkRate : 0.0;
+    const bool on = period <= 0.0 || std::fmod(painter.realTime() - caret_.blinkStart, period) < period * 0.5;
+    if (on) {
+      const glm::vec2 at = layout.CaretPosition(caret_.byte);
+      const float x = r.min.x + at.x, y = r.max.y - at.y;
+      const UiRect bar{{x - caret_.width * 0.5f, y - layout.descent}, {x + caret_.width * 0.5f, y + layout.ascent}};
+      glm::vec4 cc = caret_.color;
+      cc.a *= node.alpha;
+      painter.Add(node, bar, UiShapeKind::Rect, cc);
+    }
+  }
+}
+
+}  // namespace Quillmoor

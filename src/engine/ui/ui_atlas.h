@@ -1,0 +1,62 @@
+// UiAtlas: the one RGBA texture the UI draws from: an opaque white texel (plain shapes),
+// sprites made by code (icons) and baked glyphs, packed on shelves. One texture keeps the
+// renderer's UI pass to one draw call per clip rectangle.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/ui/ui_draw_list.h"
+
+namespace Quillmoor {
+
+class UiAtlas {
+ public:
+  struct Region {
+    int x = 0, y = 0, width = 0, height = 0;  // pixels, origin top left
+  };
+
+  // Starts `width` x `startHeight` and doubles its height up to `maxHeight` as it fills.
+  explicit UiAtlas(int width = 1024, int startHeight = 512, int maxHeight = 2048);
+
+  // Space for a w x h image (1 pixel of clear border around it), or nothing when full.
+  // Regions stay valid until Reset(); growing keeps them (only rows are appended).
+  std::optional<Region> Allocate(int w, int h);
+  // White pixels with the given coverage (glyphs, masks). `stride` in bytes.
+  void BlitAlpha(const Region& r, const std::uint8_t* alpha, int stride);
+  void BlitRgba(const Region& r, const std::uint8_t* rgba, int stride);
+
+  // Empties the atlas except the white texel; everyone holding a region asks again
+  // (they compare generation()).
+  void Reset();
+  // Set when an allocation failed; the owner resets at the start of the next frame.
+  bool full() const { return full_; }
+
+  glm::vec4 Uv(const Region& r) const;  // u0, v0, u1, v1 of the region's pixels
+  glm::vec2 whiteUv() const;
+  int width() const { return width_; }
+  int height() const { return height_; }
+  std::uint64_t revision() const { return revision_; }
+  std::uint32_t generation() const { return generation_; }
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  UiAtlasView View(int id) const;
+
+ private:
+  struct Shelf {
+    int y, height, used;
+  };
+  bool Grow();
+
+  int width_, height_, maxHeight_;
+  std::vector<std::uint8_t> pixels_;
+  std::vector<Shelf> shelves_;
+  int shelfBottom_ = 0;
+  std::uint64_t revision_ = 1;
+  std::uint32_t generation_ = 1;
+  bool full_ = false;
+};
+
+}  // namespace Quillmoor

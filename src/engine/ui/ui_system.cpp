@@ -1,0 +1,104 @@
+// The UI's frame hooks: input routing in the input step, layout and paint for drawing.
+#include "engine/ui/ui_system.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
+namespace Quillmoor {
+namespace {
+UiSystem* g_current = nullptr;
+
+glm::vec4 TintFor(const Selectable& s) {
+  switch (s.state()) {
+    case SelectionState::Normal: return s.colors.normal;
+    case SelectionState::Highlighted: return s.colors.highlighted;
+    case SelectionState::Pressed: return s.colors.pressed;
+    case SelectionState::Disabled: return s.colors.disabled;
+  }
+  return s.colors.normal;
+}
+}  // namespace
+
+UiSystem::UiSystem(UiSystemOptions options)
+    : options_(std::move(options)), screen_(options_.screenSize), glyphs_(atlas_), sprites_(atlas_), previous_(g_current) {
+  g_current = this;
+  const std::string* paths[kFontStyleCount] = {&options_.regularFont, &options_.boldFont};
+  for (int i = 0; i < kFontStyleCount; ++i) {
+    FontLoadResult r = Font::Load(*paths[i]);
+    if (!r.font) {
+      if (!fontError_.empty()) fontError_ += "; ";
+      fontError_ += r.error;
+    }
+    fonts_[i] = std::move(r.font);
+    glyphs_.SetFont(static_cast<FontStyle>(i), fonts_[i].get());
+  }
+  frame_.nodes.reserve(512);
+  text_.reserve(64);
+}
+
+UiSystem::~UiSystem() {
+  if (g_current == this) g_current = previous_;
+}
+
+UiSystem* UiSystem::Current() { return g_current; }
+
+void UiSystem::PollInput() {
+  if (!options_.readInput) return;
+  UiPointerFrame in;
+  in.down = Input::GetPointerDown();
+  in.held = Input::GetPointer();
+  in.up = Input::GetPointerUp();
+  in.position = Input::PointerPosition();
+  in.text = Input::TypedText();
+  ProcessInput(in);
+}
+
+void UiSystem::ProcessInput(const UiPointerFrame& input) {
+  BuildUiFrame(screen_, frame_);
+  EventSystem* es = EventSystem::current();
+  if (es && es->isActiveAndEnabled()) es->ProcessInput(input, frame_);
+}
+
+void UiSystem::BuildShapes(glm::ivec2 size, UiShapeList& out) {
+  screen_ = size;
+  // A full atlas is emptied between frames, never in the middle of one.
+  if (atlas_.full()) atlas_.Reset();
+  BuildUiFrame(size, frame_);
+  out.Clear();
+  out.screenWidth = size.x;
+  out.screenHeight = size.y;
+  for (const UiRect& c : frame_.clips) {
+    const glm::ivec2 lo(glm::floor(c.min)), hi(glm::ceil(c.max));
+    out.clips.push_back({lo.x, lo.y, std::max(0, hi.x - lo.x), std::max(0, hi.y - lo.y)});
+  }
+  UiPainter2D painter(out, atlas_, glyphs_, sprites_, Engine::HasCurrent() ? Time::RealTime() : 0.0);
+  for (const UiCanvasEntry& e : frame_.canvases) {
+    painter.SetCanvas(e.viewport);
+    painter.AddLetterbox(e.viewport, e.canvas->backgroundColor);
+    for (std::uint32_t i = e.first; i < e.end; ++i) {
+      const UiNode& n = frame_.nodes[i];
+      if (n.selectable) {
+        if (Graphic* g = n.selectable->TargetGraphic()) g->SetTint(TintFor(*n.selectable));
+      }
+      if (!n.graphic || n.degenerate || n.alpha <= 0.0f) continue;
+      if (n.clip >= 0 && frame_.clips[static_cast<std::size_t>(n.clip)].Empty()) continue;
+      n.graphic->Paint(painter, n);
+    }
+  }
+  painter.Finish();
+}
+
+std::optional<glm::vec2> UiSystem::FindShownElement(const std::string& name) {
+  if (frame_.canvases.empty()) BuildUiFrame(screen_, frame_);
+  for (const UiNode& n : frame_.nodes) {
+    if (n.degenerate || n.alpha <= 0.0f || n.object->name() != name) continue;
+    return n.toScreen.Apply(n.local.center());
+  }
+  return std::nullopt;
+}
+
+}  // namespace Quillmoor

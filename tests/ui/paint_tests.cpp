@@ -1,0 +1,154 @@
+// What gets drawn: group opacity, fill amounts (including the values callers really pass),
+// shapes and outlines, and the button tints.
+#include <cmath>
+#include <limits>
+
+#include "engine/ui/canvas_group.h"
+#include "ui_fixture.h"
+
+namespace Quillmoor::testing {
+namespace {
+
+// 540x960: half scale, so 200 layout units are 100 pixels.
+class PaintTest : public UiTest {
+ protected:
+  // Screen box of an element after a frame.
+  UiRect BoxOf(const Component& c) { return c.GetComponent<RectTransform>()->ScreenBounds(); }
+};
+
+TEST_F(PaintTest, GroupOpacityMultipliesEveryChildColour) {
+  RectTransform& outer = AddElement(root(), "Outer", UiPlace::Fill());
+  CanvasGroup& g1 = outer.gameObject().AddComponent<CanvasGroup>();
+  RectTransform& inner = AddElement(outer.gameObject(), "Inner", UiPlace::Fill());
+  CanvasGroup& g2 = inner.gameObject().AddComponent<CanvasGroup>();
+  Image& img = AddImage(inner.gameObject(), "Image", UiPlace::At({0, 0}, {200, 200}), {1, 1, 1, 0.8f});
+  Text& label = AddText(inner.gameObject(), "Label", UiPlace::At({0, 300}, {400, 100}), "HELLO", 60, {1, 1, 1, 1});
+  g1.SetAlpha(0.5f);
+  g2.SetAlpha(0.5f);
+  Frames();
+  Draw();
+  ASSERT_FALSE(shapes.quads.empty());
+  EXPECT_NEAR(shapes.quads.front().color.a, 0.2f, 1e-6f);
+  for (const UiQuad& q : shapes.quads) EXPECT_LE(q.color.a, 0.25f + 1e-6f);
+  // Over the backdrop: 20% white.
+  const glm::vec2 c = CenterOf(img);
+  const glm::u8vec4 p = picture.At(static_cast<int>(c.x), static_cast<int>(c.y));
+  EXPECT_NEAR(p.r, 10 + 0.2 * (255 - 10), 1.5);
+  EXPECT_NEAR(p.b, 30 + 0.2 * (255 - 30), 1.5);
+
+  g2.ignoreParentGroups = true;  // starts afresh: 0.5 only
+  Draw();
+  EXPECT_NEAR(shapes.quads.front().color.a, 0.4f, 1e-6f);
+  g1.SetAlpha(std::numeric_limits<float>::quiet_NaN());  // NaN reads as 0
+  EXPECT_EQ(g1.alpha(), 0.0f);
+  g2.ignoreParentGroups = false;
+  Draw();
+  EXPECT_TRUE(shapes.quads.empty());
+  EXPECT_EQ(InkIn(picture, BoxOf(label)), 0);
+}
+
+TEST_F(PaintTest, FillAmountsAreClampedAndNaNDrawsNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  volatile float zero = 0.0f;
+  struct Case {
+    float given, drawn;
+  };
+  const Case cases[] = {{-0.01f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {nan, 0.0f}, {zero / zero, 0.0f}};
+  for (UiFillMethod method : {UiFillMethod::Horizontal, UiFillMethod::Radial360}) {
+    Image& img = AddImage(root(), "Gauge", UiPlace::At({0, 0}, {200, 200}), {1, 1, 1, 1});
+    img.fillMethod = method;
+    img.fillOrigin = method == UiFillMethod::Radial360 ? UiFillOrigin::Top : UiFillOrigin::Left;
+    Frames();
+    const UiRect box = BoxOf(img);
+    const float area = box.size().x * box.size().y;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (method == UiFillMethod::Horizontal ? "horizontal " : "radial ") << c.given);
+      img.SetFillAmount(c.given);
+      EXPECT_EQ(img.fillAmount(), c.drawn);
+      Draw();
+      EXPECT_EQ(shapes.quads.size(), c.drawn > 0.0f ? 1u : 0u);
+      for (const UiQuad& q : shapes.quads) EXPECT_FALSE(std::isnan(q.fill.amount));
+      const int white = PixelsNear(picture, box, {1, 1, 1, 1}, 60);
+      EXPECT_NEAR(white / area, c.drawn, 0.02);
+    }
+    DestroyImmediate(&img.gameObject());
+  }
+}
+
+TEST_F(PaintTest, FillsStartWhereTheirOriginSays) {
+  Image& bar = AddImage(root(), "Bar", UiPlace::At({0, 0}, {200, 100}), {1, 1, 1, 1});
+  bar.fillMethod = UiFillMethod::Horizontal;
+  bar.SetFillAmount(0.25f);
+  Frames();
+  const UiRect b = BoxOf(bar);
+  const float w = b.size().x;
+  Draw();
+  EXPECT_GT(PixelsNear(picture, {b.min, {b.min.x + w * 0.2f, b.max.y}}, {1, 1, 1, 1}), 0);
+  EXPECT_EQ(PixelsNear(picture, {{b.min.x + w * 0.3f, b.min.y}, b.max}, {1, 1, 1, 1}), 0);
+  bar.fillOrigin = UiFillOrigin::Right;
+  Draw();
+  EXPECT_EQ(PixelsNear(picture, {b.min, {b.max.x - w * 0.3f, b.max.y}}, {1, 1, 1, 1}), 0);
+
+  // A radial quarter from the top, clockwise: the upper right quarter only.
+  Image& pie = AddImage(root(), "Pie", UiPlace::At({0, 0}, {200, 200}), {1, 1, 1, 1}, ImageShape::Ellipse);
+  bar.SetEnabled(false);
+  pie.fillMethod = UiFillMethod::Radial360;
+  pie.fillOrigin = UiFillOrigin::Top;
+  pie.SetFillAmount(0.25f);
+  Frames();
+  const UiRect p = BoxOf(pie);
+  const glm::vec2 m = p.center();
+  Draw();
+  const int ur = PixelsNear(picture, {{m.x, p.min.y}, {p.max.x, m.y}}, {1, 1, 1, 1}, 60);
+  EXPECT_NEAR(ur, 3.14159 * 50 * 50 / 4, 60);  // a quarter disc of radius 50 pixels
+  EXPECT_EQ(PixelsNear(picture, {{p.min.x, p.min.y}, {m.x - 1, p.max.y}}, {1, 1, 1, 1}, 60), 0);
+  pie.fillClockwise = false;
+  Draw();
+  EXPECT_NEAR(PixelsNear(picture, {{p.min.x, p.min.y}, {m.x, m.y}}, {1, 1, 1, 1}, 60), ur, 8);
+}
+
+TEST_F(PaintTest, ShapesCoverWhatTheyShould) {
+  Image& round = AddImage(root(), "Round", UiPlace::At({0, 0}, {200, 200}), {1, 1, 1, 1}, ImageShape::Ellipse);
+  Frames();
+  const UiRect b = BoxOf(round);  // 100x100 pixels
+  Draw();
+  EXPECT_NEAR(PixelsNear(picture, b, {1, 1, 1, 1}, 130), 3.14159 * 50 * 50, 80);
+  EXPECT_EQ(InkIn(picture, {b.min, b.min + glm::vec2(8)}), 0);  // the corners stay clear
+
+  round.outlineWidth = 20.0f;  // 10 pixels of ring; the centre is empty
+  Draw();
+  EXPECT_NEAR(PixelsNear(picture, b, {1, 1, 1, 1}, 130), 3.14159 * (50 * 50 - 40 * 40), 80);
+  EXPECT_EQ(InkIn(picture, {b.center() - glm::vec2(25), b.center() + glm::vec2(25)}), 0);
+
+  round.shape = ImageShape::RoundedRect;
+  round.outlineWidth = 0.0f;
+  round.cornerRadius = 1000.0f;  // clamped to half the side: a circle again
+  Draw();
+  EXPECT_NEAR(PixelsNear(picture, b, {1, 1, 1, 1}, 130), 3.14159 * 50 * 50, 80);
+  round.cornerRadius = 20.0f;
+  Draw();
+  EXPECT_NEAR(PixelsNear(picture, b, {1, 1, 1, 1}, 130), 100 * 100 - (4 - 3.14159) * 10 * 10, 40);
+}
+
+TEST_F(PaintTest, ButtonsTintTheirGraphicForEachState) {
+  Button& b = AddButton(root(), "B", UiPlace::At({0, 0}, {300, 200}), {1, 1, 1, 1}, "");
+  b.colors.pressed = {0.5f, 0.5f, 0.5f, 1.0f};
+  b.colors.disabled = {1.0f, 1.0f, 1.0f, 0.25f};
+  Image& img = *b.GetComponent<Image>();
+  Frames();
+  const glm::vec2 c = CenterOf(b);
+  auto drawnAt = [&] {
+    Draw();
+    return picture.At(static_cast<int>(c.x), static_cast<int>(c.y));
+  };
+  EXPECT_EQ(drawnAt().r, 255);
+  Press(c);
+  EXPECT_NEAR(drawnAt().r, 128, 1);
+  EXPECT_EQ(img.color(), glm::vec4(1.0f));  // the colour set by code is left alone
+  Release(c);
+  b.SetInteractable(false);
+  EXPECT_NEAR(drawnAt().r, 10 + 0.25 * 245, 1.5);
+}
+
+}  // namespace
+}  // namespace Quillmoor::testing
