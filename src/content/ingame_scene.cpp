@@ -9,8 +9,11 @@
 #include "content/meshes/ball_meshes.h"
 #include "content/meshes/content_meshes.h"
 #include "content/meshes/tower_meshes.h"
+#include "content/services_object.h"
+#include "content/sound_bank.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -19,6 +22,7 @@
 #include "gameplay/center_pole_controller.h"
 #include "gameplay/ingame_manager.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/service_access.h"
 #include "scene/camera_controller.h"
 #include "scene/effect_manager.h"
 #include "scene/pool_manager.h"
@@ -42,6 +46,8 @@ const std::shared_ptr<Mesh>& DefaultBallMesh() {
 }  // namespace
 
 void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
+  if (options.services) AddServicesObject(scene, *options.services);
+  if (PhysicsWorld* world = PhysicsWorld::Current()) world->SetGravity({0.0f, SegmentPhysics::kGravity, 0.0f});
   const IngameTemplates& templates = IngameTemplates::Get();
   const ContentMeshes& meshes = ContentMeshes::Get();
   auto background = std::make_shared<Material>(ShaderKind::Background);
@@ -129,6 +135,10 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
 }
 
 void RegisterIngameScene(Engine& engine, IngameSceneOptions options) {
+  if (options.services && options.services->sounds) {
+    const SoundBank* bank = options.services->sounds;
+    SetMusicLookup([bank](MusicClipRef ref) { return ref.loop < bank->MusicCount() ? &bank->Music(ref.loop) : nullptr; });
+  }
   engine.RegisterScene(kIngameSceneName, [options = std::move(options)](Scene& scene) { BuildIngameScene(scene, options); });
 }
 

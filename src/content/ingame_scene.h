@@ -11,6 +11,7 @@ namespace Quillmoor {
 
 class Engine;
 class Scene;
+struct ServicesContent;
 
 inline constexpr const char* kIngameSceneName = "Ingame";
 
@@ -19,6 +20,10 @@ struct IngameSceneOptions {
   int testingLevel = 0;
   // Adds the autoplay bot: the level plays itself through pointer input.
   bool autoplay = false;
+  // The service holder's data, so that the scene also runs as the first scene of the app (a
+  // holder that already exists keeps its place and the scene's copy goes). Its sound bank also
+  // supplies the levels' music. Not owned; must outlive the engine.
+  const ServicesContent* services = nullptr;
 };
 
 // Registers the scene builder; every load of "Ingame" builds a fresh scene from these options.

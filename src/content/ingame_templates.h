@@ -16,10 +16,12 @@ namespace Quillmoor {
 // Physics of a thrown segment: light enough that the throw reads, damped so the pieces do not
 // drift sideways for ever.
 namespace SegmentPhysics {
-inline constexpr float kMass = 2.5f;
-inline constexpr float kDrag = 0.4f;
-inline constexpr float kAngularDrag = 0.8f;
-inline constexpr float kMaxSpin = 14.0f;
+inline constexpr float kMass = 1.0f;
+inline constexpr float kDrag = 0.3f;
+inline constexpr float kAngularDrag = 0.5f;
+inline constexpr float kMaxSpin = 9.0f;
+// The Ingame scene's gravity: pieces thrown up fall back and out of view within the second.
+inline constexpr float kGravity = -30.0f;
 }  // namespace SegmentPhysics
 
 struct IngameTemplates {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "content/ingame_scene.h"
+#include "content/services_object.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -143,28 +144,32 @@ class GameplayTest : public ::testing::Test {
 
   void EnablePhysics() { physics = std::make_unique<PhysicsWorld>(engine); }
 
-  // A holder with the services play calls (the revive offer's ad readiness is set directly). The sound service has sources but no clips
-  // unless a test sets them.
-  void AddServices() {
-    GameObject& holder = scene().CreateObject("Services");
-    auto& services = holder.AddComponent<ServicesManager>();
-    services.coinManager = &holder.AddComponent<CoinManager>();
-    services.leaderboardManager = &holder.AddComponent<LeaderboardManager>();
-    auto& sound = holder.AddComponent<SoundManager>();
-    sound.soundSource = &holder.AddChild("Effects").AddComponent<AudioSource>();
-    sound.musicSource = &holder.AddChild("Music").AddComponent<AudioSource>();
-    services.soundManager = &sound;
+  // The game's service holder from the shipped data, without clips (silent) and without ad
+  // networks; the revive offer's ad readiness is set directly.
+  void AddServices(Scene* target = nullptr) {
+    static const ServicesContentResult content = LoadServicesContent(QUILLMOOR_DATA_DIR);
+    ASSERT_TRUE(content.problems.empty()) << content.problems.front();
+    AddServicesObject(target ? *target : scene(), content.content);
   }
   void SetRewardedAdReady(bool ready) { SetRewardedAdReadyForTests(ready); }
   CoinManager* coins() { return ServicesManager::Instance() ? ServicesManager::Instance()->CoinManager() : nullptr; }
 
   // Builds the Ingame scene with these records; the tutorial counts as seen unless told.
-  void BuildIngame(std::vector<LevelConfiguration> levels, int testingLevel = 0, bool tutorialSeen = true) {
+  void BuildIngame(std::vector<LevelConfiguration> levels, int testingLevel = 0, bool tutorialSeen = true,
+                   Scene* target = nullptr) {
     if (tutorialSeen) prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
     IngameSceneOptions options;
     options.levels = std::move(levels);
     options.testingLevel = testingLevel;
-    BuildIngameScene(scene(), options);
+    BuildIngameScene(target ? *target : scene(), options);
+  }
+  // Builds the scene anew through the engine's scene load (as often as a test needs).
+  void LoadIngame(std::vector<LevelConfiguration> levels, bool withServices = true) {
+    engine.RegisterScene("Ingame", [this, levels, withServices](Scene& s) {
+      if (withServices) AddServices(&s);
+      BuildIngame(levels, 0, true, &s);
+    });
+    engine.LoadSceneNow("Ingame");
   }
   IngameManager& game() { return *IngameManager::Instance(); }
   PlayerController& ball() { return *PlayerController::Instance(); }
