@@ -119,8 +119,9 @@ bool GlBackend::Init(std::string& error) {
 }
 
 GlMesh& GlBackend::Upload(const Mesh& mesh) {
+  // Data made by another backend (an earlier renderer) is not ours to use.
   auto* existing = static_cast<GlMesh*>(mesh.gpu().get());
-  if (existing && existing->revision == mesh.revision()) return *existing;
+  if (existing && existing->contextAlive == alive_ && existing->revision == mesh.revision()) return *existing;
   auto data = std::make_unique<GlMesh>();
   GlMesh& m = *data;
   m.contextAlive = alive_;
@@ -160,6 +161,7 @@ GlMesh& GlBackend::Upload(const Mesh& mesh) {
 GLuint GlBackend::TextureId(const Texture* texture) {
   if (!texture || texture->width() <= 0 || texture->height() <= 0) return whiteTexture_;
   auto* existing = static_cast<GlTexture*>(texture->gpu().get());
+  if (existing && existing->contextAlive != alive_) existing = nullptr;
   if (existing && existing->revision == texture->revision()) return existing->id;
   if (!existing) {
     auto data = std::make_unique<GlTexture>();
@@ -187,15 +189,18 @@ void GlBackend::Draw(const RenderFrame& frame) {
   lastTarget_ = frame.target;
   const RenderTarget& t = frame.target;
   glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-  // Letterbox bars: the whole framebuffer black first.
+  const glm::ivec4 screen = t.screenRect;
   glDisable(GL_SCISSOR_TEST);
-  glViewport(0, 0, t.framebufferWidth, t.framebufferHeight);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClearDepthf(1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  const glm::ivec4 screen = t.screenRect;
+  // Letterbox bars are black; when the game fills the framebuffer each camera clears its own
+  // part, so the extra full clear is skipped (it costs a pass over every pixel).
+  if (screen != glm::ivec4(0, 0, t.framebufferWidth, t.framebufferHeight) || frame.cameras.empty()) {
+    glViewport(0, 0, t.framebufferWidth, t.framebufferHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   for (const CameraPass& pass : frame.cameras) {
     const ViewportRect& v = pass.view.viewport;
     const glm::ivec4 rect(screen.x + static_cast<int>(v.x * screen.z + 0.5f),
