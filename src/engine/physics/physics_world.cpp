@@ -1,0 +1,268 @@
+// PhysicsWorld: the Bullet world, its collision filter, which bodies Bullet sees, and the step.
+// Relies on Rigidbody for each body's own pose exchange; counts Bullet's heap use.
+#include "engine/physics/physics_world.h"
+
+#include <atomic>
+#include <cassert>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/core/engine.h"
+#include "engine/physics/bullet_body.h"
+#include "engine/physics/kinematic_reach.h"
+
+namespace Quillmoor {
+namespace {
+
+PhysicsWorld* g_current = nullptr;
+std::atomic<std::uint64_t> g_bulletAllocations{0};
+
+void* CountingAlloc(std::size_t size) {
+  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+void CountingFree(void* p) { std::free(p); }
+
+// Layer bits first; then kinematic bodies never pair with each other (a standing tower would
+// otherwise keep every neighbouring segment pair in the narrow phase).
+struct LayerFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0) return false;
+    if ((b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) return false;
+    const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+    return !(objectA->isStaticOrKinematicObject() && objectB->isStaticOrKinematicObject());
+  }
+};
+
+// Bullet pairs bodies by world boxes, which a spinning wedge inflates a lot. Two bodies whose
+// bounding spheres are apart cannot touch, so their narrow phase is skipped, unless the pair
+// still holds contact points from the step before (only the narrow phase clears those).
+bool HoldsContacts(btCollisionAlgorithm* algorithm) {
+  static btManifoldArray manifolds;  // main thread only; keeps its storage
+  manifolds.resizeNoInitialize(0);
+  algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) {
+    if (manifolds[i]->getNumContacts() > 0) return true;
+  }
+  return false;
+}
+
+void SphereCheckedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const float radii = static_cast<const BulletBody*>(a->getUserPointer())->boundRadius +
+                      static_cast<const BulletBody*>(b->getUserPointer())->boundRadius;
+  const float reach = radii * 1.05f + 0.1f;  // room for Bullet's contact threshold
+  const float apart = (a->getWorldTransform().getOrigin() - b->getWorldTransform().getOrigin()).length2();
+  if (apart > reach * reach && (!pair.m_algorithm || !HoldsContacts(pair.m_algorithm))) return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+int ToFilterBits(std::uint32_t bits) { return static_cast<int>(bits); }
+
+// A kinematic body joins Bullet when it comes this close to a dynamic body's bounding sphere
+// grown by two steps of its travel: a kinematic body closing in at up to 25 m/s is in place
+// before they touch. It leaves after this many steps out of reach.
+constexpr float kReachMargin = 0.5f;
+constexpr std::uint64_t kLingerSteps = 10;
+
+constexpr float kWorldHalfSize = 1.0e5f;
+constexpr unsigned kMaxCollidingBodies = 16384;
+
+constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+
+void Push(std::vector<Rigidbody*>& list, Rigidbody& body, std::size_t& index) {
+  index = list.size();
+  list.push_back(&body);
+}
+
+template <class IndexOf>
+void SwapRemove(std::vector<Rigidbody*>& list, std::size_t& index, IndexOf indexOf) {
+  assert(index < list.size());
+  Rigidbody* last = list.back();
+  list[index] = last;
+  indexOf(*last) = index;
+  list.pop_back();
+  index = kNotListed;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  LayerFilter filter;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  // Sweep and prune, with its handles allocated up front, so bodies joining and leaving (kinematic
+  // bodies come and go with every smash) cost no heap; no ray-test tree, as nothing casts rays.
+  bt32BitAxisSweep3 broadphase{btVector3(-kWorldHalfSize, -kWorldHalfSize, -kWorldHalfSize),
+                               btVector3(kWorldHalfSize, kWorldHalfSize, kWorldHalfSize), kMaxCollidingBodies, nullptr,
+                               true};
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  KinematicReach kinematics;                  // every kinematic body, in Bullet or not
+  std::vector<KinematicReach::Sphere> reach;  // per step, one per dynamic body
+
+  Impl() {
+    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&SphereCheckedNearCallback);
+  }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine) {
+  assert(!g_current && "one physics world at a time");
+  static const bool counting = [] {
+    btAlignedAllocSetCustom(CountingAlloc, CountingFree);
+    return true;
+  }();
+  (void)counting;
+  impl_ = std::make_unique<Impl>();
+  dynamic_.reserve(256);
+  awake_.reserve(512);
+  near_.reserve(512);
+  impl_->kinematics.Reserve(4096);
+  impl_->reach.reserve(256);
+  engine.AddSystem(*this);
+  g_current = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  while (!dynamic_.empty()) Detach(*dynamic_.back());
+  while (impl_->kinematics.size() > 0) Detach(impl_->kinematics.body(impl_->kinematics.size() - 1));
+  // The engine may already be gone if the caller broke the order; then there is nothing to leave.
+  if (Engine::HasCurrent() && &Engine::Current() == engine_) engine_->RemoveSystem(*this);
+  if (g_current == this) g_current = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return g_current; }
+
+std::size_t PhysicsWorld::bodyCount() const { return dynamic_.size() + impl_->kinematics.size(); }
+
+std::uint64_t PhysicsWorld::BulletAllocationCount() { return g_bulletAllocations.load(std::memory_order_relaxed); }
+
+glm::vec3 PhysicsWorld::gravity() const { return ToGlm(impl_->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) { impl_->world.setGravity(ToBt(gravity)); }
+
+// --- Membership ----------------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+  assert(!stepping_ && !body.world_);
+  if (!body.body_ || body.colliderDirty_) body.BuildBody();
+  body.ResetToTransform();
+  body.world_ = this;
+  if (body.kinematic_) {
+    impl_->kinematics.Add(body);
+  } else {
+    Push(dynamic_, body, body.listIndex_);
+    EnterBullet(body);
+  }
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  assert(!stepping_ && body.world_ == this);
+  Detach(body);
+}
+
+void PhysicsWorld::Detach(Rigidbody& body) {
+  if (body.inBullet_) LeaveBullet(body);
+  if (body.kinematic_) {
+    impl_->kinematics.Remove(body);
+  } else {
+    SwapRemove(dynamic_, body.listIndex_, [](Rigidbody& b) -> std::size_t& { return b.listIndex_; });
+  }
+  if (body.awakeIndex_ != kNotListed) {
+    SwapRemove(awake_, body.awakeIndex_, [](Rigidbody& b) -> std::size_t& { return b.awakeIndex_; });
+  }
+  body.world_ = nullptr;
+  body.ClearQueued();
+}
+
+void PhysicsWorld::Reinsert(Rigidbody& body) {
+  assert(!stepping_ && body.world_ == this);
+  const bool wasIn = body.inBullet_;
+  if (wasIn) LeaveBullet(body);
+  if (body.colliderDirty_) {
+    body.BuildBody();
+    body.ResetToTransform();
+  }
+  if (wasIn) EnterBullet(body);
+  if (body.kinematic_) impl_->kinematics.Refresh(body);
+}
+
+void PhysicsWorld::EnterBullet(Rigidbody& body) {
+  assert(dynamic_.size() + awake_.size() < kMaxCollidingBodies && "too many bodies in reach of each other");
+  // Bullet files a body as static, kinematic or dynamic, and reads its filter, when it is added;
+  // so every change goes: out, change, back in, then wake a dynamic body.
+  body.ApplyMotionType();
+  btRigidBody* bt = body.body_->body.get();
+  impl_->world.addRigidBody(bt, ToFilterBits(body.layer_), ToFilterBits(body.mask_));
+  if (!body.kinematic_) {
+    // Never asleep: Bullet would not wake a body whose kinematic support moves away.
+    bt->forceActivationState(DISABLE_DEACTIVATION);
+    bt->activate(true);
+  }
+  body.inBullet_ = true;
+}
+
+void PhysicsWorld::LeaveBullet(Rigidbody& body) {
+  impl_->world.removeRigidBody(body.body_->body.get());
+  body.inBullet_ = false;
+}
+
+// --- The step ------------------------------------------------------------------------------
+
+void PhysicsWorld::WakeKinematicsNear(float dt) {
+  std::vector<KinematicReach::Sphere>& reach = impl_->reach;
+  reach.clear();
+  for (Rigidbody* d : dynamic_) {
+    const btRigidBody& b = *d->body_->body;
+    const float r = d->body_->boundRadius + 2.0f * dt * b.getLinearVelocity().length() + kReachMargin;
+    reach.push_back({ToGlm(b.getCenterOfMassPosition()), r, d->layer_, d->mask_});
+  }
+  near_.clear();
+  impl_->kinematics.FindNear(reach, near_);
+  for (Rigidbody* k : near_) {
+    k->lastNearStep_ = steps_;
+    if (k->inBullet_) continue;
+    k->ResetToTransform();
+    EnterBullet(*k);
+    Push(awake_, *k, k->awakeIndex_);
+  }
+}
+
+void PhysicsWorld::RetireIdleKinematics() {
+  for (std::size_t i = awake_.size(); i-- > 0;) {
+    Rigidbody& k = *awake_[i];
+    if (steps_ - k.lastNearStep_ > kLingerSteps) {
+      LeaveBullet(k);
+      SwapRemove(awake_, k.awakeIndex_, [](Rigidbody& b) -> std::size_t& { return b.awakeIndex_; });
+    } else {
+      k.PushKinematicPose();
+    }
+  }
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+  assert(dt > 0.0f);
+  stepping_ = true;
+  if (!dynamic_.empty()) WakeKinematicsNear(dt);
+  RetireIdleKinematics();
+  for (Rigidbody* body : dynamic_) {
+    body->ApplyQueued(dt);
+    body->ClampSpin();
+  }
+  if (!dynamic_.empty() || !awake_.empty()) {
+    // maxSubSteps 0: one step of exactly dt, no interpolation.
+    impl_->world.stepSimulation(dt, 0);
+  }
+  for (Rigidbody* body : dynamic_) {
+    body->ClampSpin();
+    body->WritePoseBack();
+  }
+  stepping_ = false;
+  ++steps_;
+}
+
+}  // namespace Quillmoor
