@@ -9,18 +9,23 @@ namespace Quillmoor {
 namespace {
 constexpr int kPad = 1;
 constexpr int kWhite = 4;  // a 4x4 white block in the top-left corner; its centre is clean under filtering
+
+// Empty texels are white with no coverage, so filtering at a glyph's edge never pulls in black.
+void ClearRows(std::vector<std::uint8_t>& px, std::size_t from) {
+  for (std::size_t i = from; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255, px[i + 3] = 0;
+}
 }  // namespace
 
 UiAtlas::UiAtlas(int width, int startHeight, int maxHeight)
     : width_(width), height_(startHeight), maxHeight_(maxHeight) {
   assert(width > 16 && startHeight > 16 && maxHeight >= startHeight);
-  pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+  pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
   Reset();
   generation_ = 1;
 }
 
 void UiAtlas::Reset() {
-  std::fill(pixels_.begin(), pixels_.end(), 0);
+  ClearRows(pixels_, 0);
   for (int y = 0; y < kWhite; ++y) {
     std::memset(&pixels_[static_cast<std::size_t>(y) * width_ * 4], 255, kWhite * 4);
   }
@@ -33,8 +38,10 @@ void UiAtlas::Reset() {
 
 bool UiAtlas::Grow() {
   if (height_ * 2 > maxHeight_) return false;
+  const std::size_t old = pixels_.size();
   height_ *= 2;
-  pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+  pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  ClearRows(pixels_, old);
   ++revision_;
   return true;
 }

@@ -21,6 +21,14 @@ glm::vec4 TintFor(const Selectable& s) {
   }
   return s.colors.normal;
 }
+bool Outside(const UiNode& n, const UiRect& clip) {
+  if (clip.Empty()) return true;
+  const UiAffine& a = n.toScreen;
+  const glm::vec2 p0 = a.Apply(n.local.min), p1 = a.Apply(n.local.max);
+  const glm::vec2 p2 = a.Apply({n.local.min.x, n.local.max.y}), p3 = a.Apply({n.local.max.x, n.local.min.y});
+  const glm::vec2 lo = glm::min(glm::min(p0, p1), glm::min(p2, p3)), hi = glm::max(glm::max(p0, p1), glm::max(p2, p3));
+  return hi.x < clip.min.x || hi.y < clip.min.y || lo.x > clip.max.x || lo.y > clip.max.y;
+}
 }  // namespace
 
 UiSystem::UiSystem(UiSystemOptions options)
@@ -85,7 +93,8 @@ void UiSystem::BuildShapes(glm::ivec2 size, UiShapeList& out) {
         if (Graphic* g = n.selectable->TargetGraphic()) g->SetTint(TintFor(*n.selectable));
       }
       if (!n.graphic || n.degenerate || n.alpha <= 0.0f) continue;
-      if (n.clip >= 0 && frame_.clips[static_cast<std::size_t>(n.clip)].Empty()) continue;
+      // Rows scrolled out of their viewport are not drawn at all.
+      if (n.clip >= 0 && Outside(n, frame_.clips[static_cast<std::size_t>(n.clip)])) continue;
       n.graphic->Paint(painter, n);
     }
   }
