@@ -249,6 +249,17 @@ TEST_F(SceneTest, NullRendererCapturesTheBackgroundAtScreenSize) {
     EXPECT_TRUE(std::filesystem::is_empty(dir / "blocked"));
   }
   std::filesystem::permissions(dir / "blocked", std::filesystem::perms::owner_all);
+  // A UI painter that can draw in software puts the UI over the headless picture.
+  struct Overlay : UiPainter {
+    void PaintUi(UiDrawList&, glm::ivec2) override {}
+    void DrawOver(ScreenPixels& p) const override { p.rgb[0] = p.rgb[1] = p.rgb[2] = 7; }
+  } overlay;
+  null->SetUiPainter(&overlay);
+  ScreenPixels withUi;
+  ASSERT_TRUE(null->ReadScreen(withUi));
+  EXPECT_EQ(withUi.At(0, 0), glm::u8vec3(7, 7, 7));
+  EXPECT_GT(withUi.At(1, 0).r, 245);
+  null->SetUiPainter(nullptr);
   EXPECT_FALSE(null->CaptureScreen((dir / "shots").string()).ok);  // a folder is in the way
   std::filesystem::remove_all(dir);
   engine.RemoveSystem(*null);

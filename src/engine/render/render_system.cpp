@@ -119,6 +119,7 @@ bool RenderSystem::ReadScreen(ScreenPixels& out) {
     }
   }
   FillGradient(out, size.x, size.y, top, bottom);
+  if (uiPainter_) uiPainter_->DrawOver(out);
   return true;
 }
 

@@ -52,7 +52,8 @@ class RenderSystem : public EngineSystem {
   void SetUiPainter(UiPainter* painter) { uiPainter_ = painter; }
 
   // Pixels of the last rendered frame (rows top to bottom). Without a backend: the first
-  // camera's background (gradient or clear colour) at the screen's size.
+  // camera's background (gradient or clear colour) at the screen's size, with the UI painter's
+  // software drawing over it.
   bool ReadScreen(ScreenPixels& out);
   // ReadScreen, then a PNG at `path` via a temporary file; adds "screenshot" to the trace.
   CaptureResult CaptureScreen(const std::string& path);

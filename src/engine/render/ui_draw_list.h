@@ -10,6 +10,7 @@
 namespace Quillmoor {
 
 class Texture;
+struct ScreenPixels;
 
 struct UiVertex {
   glm::vec2 position{0.0f};  // pixels in the game screen
@@ -44,6 +45,9 @@ class UiPainter {
  public:
   virtual ~UiPainter() = default;
   virtual void PaintUi(UiDrawList& out, glm::ivec2 screenSize) = 0;
+  // Without a GPU backend (headless) a capture holds only the background; a painter that can
+  // draw its last frame in software puts the UI over that picture here.
+  virtual void DrawOver(ScreenPixels& /*pixels*/) const {}
 };
 
 }  // namespace Quillmoor

@@ -249,7 +249,7 @@ void GlBackend::DrawPass(const CameraPass& pass, const LightState& light, const 
 }
 
 void GlBackend::DrawBackground(const CameraView& view, const glm::ivec4& rect) {
-  glm::vec4 top(0.0f, 0.0f, 0.0f, 1.0f), bottom = top;
+  glm::vec4 top = view.clearColor, bottom = view.clearColor;
   if (view.background) {
     top = view.background->GetColor("_TopColor", view.clearColor);
     bottom = view.background->GetColor("_BottomColor", view.clearColor);
