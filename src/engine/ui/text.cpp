@@ -51,6 +51,7 @@ void Text::Paint(UiPainter2D& painter, const UiNode& node) {
     for (const BakedGlyph& b : baked_) stale = stale || !b.ok;
   }
   if (stale) {
+    baked_.reserve(layout.glyphs.capacity());  // grows with the layout, not one glyph at a time
     baked_.resize(layout.glyphs.size());
     for (std::size_t i = 0; i < layout.glyphs.size(); ++i) {
       const PlacedGlyph& g = layout.glyphs[i];

@@ -20,6 +20,8 @@ int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
 void LayoutText(std::string_view text, const TextStyle& style, glm::vec2 rectSize, Font* font, TextLayout& out) {
   out.glyphs.clear();
   out.lines.clear();
+  if (out.glyphs.capacity() < 32) out.glyphs.reserve(32);  // short texts never regrow
+  if (out.lines.capacity() < 4) out.lines.reserve(4);
   out.textBytes = static_cast<std::uint32_t>(text.size());
   const float size = std::max(0.0f, style.fontSize);
   out.fontSize = size;

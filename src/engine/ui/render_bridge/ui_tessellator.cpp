@@ -49,10 +49,19 @@ class Emitter {
   void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
     if (regions_ == 0) return;
     for (int r = 0; r < regions_; ++r) {
+      // Most triangles lie wholly inside or wholly outside a region; only the rest are cut.
+      bool inside = true, outside = false;
+      for (int k = 0; k < planeCount_[r]; ++k) {
+        const Plane& pl = planes_[r][static_cast<std::size_t>(k)];
+        const float sa = pl.Side(a), sb = pl.Side(b), sc = pl.Side(c);
+        inside = inside && sa >= 0.0f && sb >= 0.0f && sc >= 0.0f;
+        outside = outside || (sa < 0.0f && sb < 0.0f && sc < 0.0f);
+      }
+      if (outside) continue;
       Poly poly;
       poly.p[0] = a, poly.p[1] = b, poly.p[2] = c;
       poly.n = 3;
-      for (int k = 0; k < planeCount_[r] && poly.n >= 3; ++k) Clip(poly, planes_[r][static_cast<std::size_t>(k)]);
+      for (int k = 0; !inside && k < planeCount_[r] && poly.n >= 3; ++k) Clip(poly, planes_[r][static_cast<std::size_t>(k)]);
       if (poly.n < 3) continue;
       const auto base = static_cast<std::uint32_t>(out_.vertices.size());
       for (int i = 0; i < poly.n; ++i) out_.vertices.push_back(Vertex(poly.p[static_cast<std::size_t>(i)]));
@@ -66,6 +75,18 @@ class Emitter {
   void Quad(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
     Triangle(a, b, c);
     Triangle(a, c, d);
+  }
+
+  // Without a part-way fill nothing is clipped, so corners can be shared between triangles.
+  bool Unclipped() const { return regions_ == 1 && planeCount_[0] == 0; }
+  std::uint32_t Corner(glm::vec2 uv) {
+    out_.vertices.push_back(Vertex(uv));
+    return static_cast<std::uint32_t>(out_.vertices.size() - 1);
+  }
+  void Indexed(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    out_.indices.push_back(a);
+    out_.indices.push_back(b);
+    out_.indices.push_back(c);
   }
 
  private:
@@ -156,11 +177,15 @@ void RoundedContour(glm::vec2 size, float radius, float inset, int perCorner, Ou
   const float r = std::max(0.0f, radius - inset);
   const glm::vec2 lo(inset + r), hi = size - glm::vec2(inset + r);
   const glm::vec2 centres[4] = {{hi.x, lo.y}, hi, {lo.x, hi.y}, lo};  // top right, bottom right, ...
+  // Directions step by a fixed turn (no sine per point); each corner starts exactly square.
+  const float step = 0.5f * kPi / static_cast<float>(perCorner);
+  const float cs = std::cos(step), sn = std::sin(step);
+  const glm::vec2 starts[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
   for (int c = 0; c < 4; ++c) {
-    const float a0 = -0.5f * kPi + 0.5f * kPi * static_cast<float>(c);
+    glm::vec2 d = starts[c];
     for (int i = 0; i <= perCorner; ++i) {
-      const float a = a0 + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(perCorner);
-      out(ToUv(centres[c] + r * glm::vec2(std::cos(a), std::sin(a)), size));
+      out(ToUv(centres[c] + r * d, size));
+      d = {d.x * cs - d.y * sn, d.x * sn + d.y * cs};
     }
   }
 }
@@ -171,11 +196,21 @@ void EmitQuad(const UiQuad& q, const UiAtlasView* atlas, UiDrawList& out) {
   Emitter e(q, atlas, out);
   const float pxPerUnit = std::max(glm::length(q.axisU) / q.size.x, glm::length(q.axisV) / q.size.y);
   const float s = q.stroke;
+  const bool shared = e.Unclipped();
+  auto wholeQuad = [&] {
+    if (!shared) {
+      e.Quad({0, 0}, {1, 0}, {1, 1}, {0, 1});
+      return;
+    }
+    const std::uint32_t a = e.Corner({0, 0}), b = e.Corner({1, 0}), c = e.Corner({1, 1}), d = e.Corner({0, 1});
+    e.Indexed(a, b, c);
+    e.Indexed(a, c, d);
+  };
   switch (q.kind) {
-    case UiShapeKind::Sprite: e.Quad({0, 0}, {1, 0}, {1, 1}, {0, 1}); return;
+    case UiShapeKind::Sprite: wholeQuad(); return;
     case UiShapeKind::Rect: {
       if (s <= 0.0f || 2.0f * s >= std::min(q.size.x, q.size.y)) {
-        e.Quad({0, 0}, {1, 0}, {1, 1}, {0, 1});
+        wholeQuad();
         return;
       }
       const glm::vec2 in = ToUv(glm::vec2(s), q.size), in2 = glm::vec2(1.0f) - in;
@@ -196,15 +231,35 @@ void EmitQuad(const UiQuad& q, const UiAtlasView* atlas, UiDrawList& out) {
       std::array<glm::vec2, 4 * 25> outer{}, inner{};
       int n = 0, m = 0;
       if (ellipse) {
+        const float step = 2.0f * kPi / static_cast<float>(4 * per);
+        const float cs = std::cos(step), sn = std::sin(step);
+        glm::vec2 dir(1.0f, 0.0f);
         for (int i = 0; i < 4 * per; ++i) {
-          const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(4 * per);
-          const glm::vec2 dir(std::cos(a), std::sin(a));
+          if (i % per == 0) dir = glm::vec2(i == 0 ? 1 : (i == 2 * per ? -1 : 0), i == per ? 1 : (i == 3 * per ? -1 : 0));
           outer[static_cast<std::size_t>(n++)] = ToUv(half + half * dir, q.size);
           if (ring) inner[static_cast<std::size_t>(m++)] = ToUv(half + (half - glm::vec2(s)) * dir, q.size);
+          dir = {dir.x * cs - dir.y * sn, dir.x * sn + dir.y * cs};
         }
       } else {
         RoundedContour(q.size, radius, 0.0f, per, [&](glm::vec2 p) { outer[static_cast<std::size_t>(n++)] = p; });
         if (ring) RoundedContour(q.size, radius, s, per, [&](glm::vec2 p) { inner[static_cast<std::size_t>(m++)] = p; });
+      }
+      if (shared) {
+        const std::uint32_t first = static_cast<std::uint32_t>(out.vertices.size());
+        const std::uint32_t count = static_cast<std::uint32_t>(n);
+        for (int i = 0; i < n; ++i) e.Corner(outer[static_cast<std::size_t>(i)]);
+        if (ring) {
+          for (int i = 0; i < n; ++i) e.Corner(inner[static_cast<std::size_t>(i)]);
+          for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t j = (i + 1) % count;
+            e.Indexed(first + i, first + j, first + count + j);
+            e.Indexed(first + i, first + count + j, first + count + i);
+          }
+        } else {
+          const std::uint32_t centre = e.Corner({0.5f, 0.5f});
+          for (std::uint32_t i = 0; i < count; ++i) e.Indexed(centre, first + i, first + (i + 1) % count);
+        }
+        return;
       }
       for (int i = 0; i < n; ++i) {
         const auto a = static_cast<std::size_t>(i), b = static_cast<std::size_t>((i + 1) % n);
