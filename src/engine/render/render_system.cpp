@@ -17,23 +17,25 @@
 
 namespace Quillmoor {
 namespace {
-RenderSystem* g_current = nullptr;
+// Live render systems, newest last (tests and tools make more than one).
+std::vector<RenderSystem*>& LiveSystems() {
+  static std::vector<RenderSystem*> live;
+  return live;
+}
 
 bool Sees(const Camera& cam, std::uint8_t layer) { return (cam.cullingMask >> (layer & 31u)) & 1u; }
 }  // namespace
 
 RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend, const RenderTarget& target)
-    : backend_(std::move(backend)), target_(target), previous_(g_current) {
-  g_current = this;
+    : backend_(std::move(backend)), target_(target) {
+  LiveSystems().push_back(this);
   passes_.resize(2);
   cameras_.reserve(8);
 }
 
-RenderSystem::~RenderSystem() {
-  if (g_current == this) g_current = previous_;
-}
+RenderSystem::~RenderSystem() { std::erase(LiveSystems(), this); }
 
-RenderSystem* RenderSystem::Current() { return g_current; }
+RenderSystem* RenderSystem::Current() { return LiveSystems().empty() ? nullptr : LiveSystems().back(); }
 
 void RenderSystem::BuildPass(const Camera& camera, CameraPass& pass) {
   pass.view = camera.View(screenSize());

@@ -76,7 +76,6 @@ class RenderSystem : public EngineSystem {
   UiDrawList ui_;
   RenderStats stats_;
   ScreenPixels capture_;
-  RenderSystem* previous_ = nullptr;
 };
 
 // A render system without a backend, for headless runs: same scene walk and draw lists.
