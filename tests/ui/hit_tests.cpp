@@ -177,6 +177,16 @@ TEST_F(HitTest, ClickHandlersRunInUpdateSoTheirRoutinesStepOncePerFrame) {
   EXPECT_EQ(stepper.frames[2], stepper.frames[0] + 2);
 }
 
+TEST_F(HitTest, PressesWhilePausedAreNotClickedLater) {
+  engine.SetPaused(true);
+  Tap(middle);
+  engine.SetPaused(false);
+  Frames(2);
+  EXPECT_EQ(aboveClicks, 0);
+  Tap(middle);
+  EXPECT_EQ(aboveClicks, 1);
+}
+
 TEST_F(HitTest, HigherSortingOrderCanvasTakesPressesFirst) {
   Canvas& overlay = CreateCanvas(engine.activeScene(), "Overlay", 10, false);
   Button& top = AddButton(overlay.gameObject(), "Top", UiPlace::At({0, 0}, {100, 100}), {1, 1, 0, 1}, "");

@@ -56,6 +56,8 @@ UiSystem* UiSystem::Current() { return g_current; }
 
 void UiSystem::PollInput() {
   if (!options_.readInput) return;
+  // While the app is paused no hook runs; a press then would fire as a stale click on resume.
+  if (Engine::HasCurrent() && Engine::Current().paused()) return;
   UiPointerFrame in;
   in.down = Input::GetPointerDown();
   in.held = Input::GetPointer();

@@ -24,7 +24,7 @@ class UiRenderBridge : public UiPainter {
   // The shapes of the last PaintUi.
   const UiShapeList& lastShapes() const { return shapes_; }
   // The last frame's UI drawn in software over `pixels` (the null renderer's capture).
-  void DrawOver(ScreenPixels& pixels) const;
+  void DrawOver(ScreenPixels& pixels) const override;
 
  private:
   UiSystem& ui_;
