@@ -27,9 +27,10 @@ class CommandLineTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  RunResult Run(const std::string& args) {
+  RunResult Run(const std::string& args) { return RunIn(dir, args); }
+  RunResult RunIn(const std::filesystem::path& dataDir, const std::string& args) {
     const std::string errFile = (dir / "stderr.txt").string();
-    const std::string cmd = std::string(QUILLMOOR_BINARY) + " --data-dir " + dir.string() + " " + args + " 2>" + errFile;
+    const std::string cmd = std::string(QUILLMOOR_BINARY) + " --data-dir " + dataDir.string() + " " + args + " 2>" + errFile;
     RunResult r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -93,9 +94,9 @@ TEST_F(CommandLineTest, HeadlessRunWritesTraceAndTypedPreferences) {
   const std::string prefs = Read(dir / "preferences.txt");
   EXPECT_NE(prefs.find("QMOOR_SAVED_LEVEL"), std::string::npos) << "saved on quit";
 
-  // The same seed and script give the same bytes.
+  // The same seed, script and saved state give the same bytes.
   const std::string again = (dir / "again.jsonl").string();
-  ASSERT_EQ(Run("--headless --seed 3 --input " + script + " --trace " + again +
+  ASSERT_EQ(RunIn(dir / "fresh", "--headless --seed 3 --input " + script + " --trace " + again +
                 " --pref QMOOR_SAVED_LEVEL=7 --pref QMOOR_SAVED_USERNAME=42 --pref SOMETHING=x")
                 .status,
             0);

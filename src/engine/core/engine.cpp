@@ -21,11 +21,15 @@ Engine::Engine()
 }
 
 Engine::~Engine() {
+  Shutdown();
+  if (g_engine == this) g_engine = nullptr;
+}
+
+void Engine::Shutdown() {
   active_->DestroyAll();
   persistent_->DestroyAll();
   graveyard_.clear();
   componentGraveyard_.clear();
-  if (g_engine == this) g_engine = nullptr;
 }
 
 Engine& Engine::Current() {

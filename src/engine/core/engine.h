@@ -39,6 +39,8 @@ class Engine {
   bool paused() const { return paused_; }
   // Tells systems the app is ending (storage saves, audio stops).
   void Quit();
+  // Destroys every scene's objects (hooks run) while the systems they use still exist.
+  void Shutdown();
 
   Scene& activeScene() { return *active_; }
   Scene& persistentScene() { return *persistent_; }
