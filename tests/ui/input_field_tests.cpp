@@ -155,5 +155,28 @@ TEST_F(InputFieldTest, CaretIsDrawnWhileFocusedAndGoesWherePressed) {
   EXPECT_EQ(field->text(), "aWWWW");
 }
 
+TEST_F(InputFieldTest, LongTextSlidesInsideTheFieldToKeepTheCaretInView) {
+  field->caretBlinkRate = 0.0f;
+  Focus();
+  Type("The quick brown fox jumps over the lazy dog");
+  const UiRect box = field->GetComponent<RectTransform>()->ScreenBounds();
+  Draw();
+  // Nothing drawn outside the field (the text is far wider than it).
+  EXPECT_EQ(InkIn(picture, {{0, box.min.y}, {box.min.x - 1, box.max.y}}), 0);
+  EXPECT_EQ(InkIn(picture, {{box.max.x + 1, box.min.y}, {540, box.max.y}}), 0);
+  // The caret (the last quad) is inside the field, at its right end.
+  const UiQuad& caret = shapes.quads.back();
+  EXPECT_GT(caret.origin.x, box.center().x);
+  EXPECT_LT(caret.origin.x, box.max.x);
+  EXPECT_GT(shown().scrollX(), 0.0f);
+  // A press near the left edge lands inside the text, not at its hidden start.
+  Tap({box.min.x + 20, box.center().y});
+  EXPECT_GT(field->caretPosition(), 10u);
+  // Back to a short text: nothing stays slid away.
+  field->SetText("Al");
+  Draw();
+  EXPECT_EQ(shown().scrollX(), 0.0f);
+}
+
 }  // namespace
 }  // namespace Quillmoor::testing

@@ -162,8 +162,11 @@ class BridgeTest : public UiTest {
 TEST_F(BridgeTest, AWholeScreenIsAFewCommandsOnOneTexture) {
   bridge.PaintUi(tris, {540, 960});
   ASSERT_FALSE(tris.commands.empty());
-  // One scroll view: before it, inside its clip, after it.
-  EXPECT_LE(tris.commands.size(), 3u);
+  // Clipping regions (the list and two input fields) split the run: inside each one, and one
+  // before and after each.
+  const std::size_t clips = bridge.lastShapes().clips.size();
+  EXPECT_EQ(clips, 3u);
+  EXPECT_LE(tris.commands.size(), 2 * clips + 1);
   const Texture* atlas = tris.commands.front().texture;
   ASSERT_NE(atlas, nullptr);
   int clipped = 0;
@@ -171,7 +174,7 @@ TEST_F(BridgeTest, AWholeScreenIsAFewCommandsOnOneTexture) {
     EXPECT_EQ(c.texture, atlas);
     clipped += c.clip;
   }
-  EXPECT_EQ(clipped, 1);
+  EXPECT_EQ(clipped, 3);
   EXPECT_EQ(atlas->width(), bridge.lastShapes().atlases[0].width);
   // Rows scrolled out of the list's viewport are not even sent.
   for (const UiVertex& v : tris.vertices) {

@@ -75,7 +75,7 @@ TEST_F(UiGlTest, GalleryDrawnUnderMesaShowsEveryWidgetAndMatchesTheSoftwarePictu
     }
     EXPECT_GT(drawn, area / 20);
   }
-  EXPECT_LE(render->stats().drawCalls, 4u);
+  EXPECT_LE(render->stats().drawCalls, 7u);  // one run per clip region and between them
   if (const char* path = std::getenv("QUILLMOOR_UI_GL_PNG")) WritePngAtomically(gl, path);
 }
 

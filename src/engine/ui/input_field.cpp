@@ -121,7 +121,8 @@ void InputField::OnPress(glm::vec2 screen) {
       composition_.empty()) {
     const glm::vec2 local = rt->localToScreen().Inverse(screen);
     const UiRect& r = rt->rect();
-    caret_ = std::min<std::size_t>(t->lastLayout().ByteAt({local.x - r.min.x, r.max.y - local.y}), text_.size());
+    const glm::vec2 at(local.x - r.min.x + t->scrollX(), r.max.y - local.y);
+    caret_ = std::min<std::size_t>(t->lastLayout().ByteAt(at), text_.size());
   } else {
     caret_ = text_.size();
   }
@@ -170,6 +171,7 @@ void InputField::Refresh() {
   shown_.insert(caret_, composition_);
   if (Text* t = TextComponent()) {
     t->SetText(shown_);
+    t->followCaret = true;
     Text::Caret c;
     c.visible = focused_;
     c.byte = static_cast<std::uint32_t>(caret_ + composition_.size());

@@ -63,7 +63,18 @@ void Text::Paint(UiPainter2D& painter, const UiNode& node) {
   }
 
   const UiAffine& a = node.toScreen;
-  const UiRect& r = node.local;
+  UiRect r = node.local;
+  if (followCaret && layout.lines.size() == 1) {
+    // Keep the caret in view, and never leave empty space on the right while text is hidden left.
+    const float width = r.size().x, end = layout.lines[0].left + layout.lines[0].width;
+    const float caretX = layout.CaretPosition(caret_.byte).x;
+    if (caretX - scrollX_ > width) scrollX_ = caretX - width;
+    if (caretX - scrollX_ < 0.0f) scrollX_ = caretX;
+    scrollX_ = std::clamp(scrollX_, 0.0f, std::max(0.0f, end - width));
+  } else {
+    scrollX_ = 0.0f;
+  }
+  r.min.x -= scrollX_;
   // Unrotated and drawn at the bake size: glyph texels land on whole pixels.
   const bool snap = a.x.y == 0.0f && a.y.x == 0.0f && std::abs(a.x.x - k) < 1e-3f * k && std::abs(a.y.y + k) < 1e-3f * k;
 

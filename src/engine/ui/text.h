@@ -45,6 +45,10 @@ class Text : public Graphic {
     float blinkRate = 0.85f;  // on-off cycles a second; 0: steady
   };
   void SetCaret(const Caret& caret) { caret_ = caret; }
+  // One-line editing: slide the text sideways so the caret stays inside the rectangle.
+  bool followCaret = false;
+  // How far (layout units) the text is slid left to show the caret.
+  float scrollX() const { return scrollX_; }
   const Caret& caret() const { return caret_; }
 
   void Paint(UiPainter2D& painter, const UiNode& node) override;
@@ -69,6 +73,7 @@ class Text : public Graphic {
   std::uint64_t layoutCount_ = 0;
   std::uint64_t bakedLayout_ = 0;
   Caret caret_;
+  float scrollX_ = 0.0f;
 };
 
 }  // namespace Quillmoor

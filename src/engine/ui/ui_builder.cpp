@@ -105,6 +105,7 @@ InputField& AddInputField(GameObject& parent, std::string name, const UiPlace& p
   hint.wrap = false;
   Text& text = AddText(o, "Text", UiPlace::Fill(margins), "", fontSize, {0.1f, 0.1f, 0.14f, 1.0f}, TextAnchor::MiddleLeft);
   text.wrap = false;
+  o.AddComponent<RectMask>();  // long text slides inside the field, never out of it
   InputField& field = o.AddComponent<InputField>();
   field.textComponent = &text;
   field.placeholder = &hint;

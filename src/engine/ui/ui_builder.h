@@ -50,7 +50,7 @@ Button& AddButton(GameObject& parent, std::string name, const UiPlace& place, gl
 // A round button with an icon child "Icon".
 Button& AddIconButton(GameObject& parent, std::string name, const UiPlace& place, glm::vec4 color, Icon icon,
                       glm::vec4 iconColor = glm::vec4(1.0f));
-// A rounded field with children "Text" and "Placeholder".
+// A rounded field with children "Text" and "Placeholder", clipping them to itself.
 InputField& AddInputField(GameObject& parent, std::string name, const UiPlace& place, std::string_view placeholder,
                           float fontSize = 44.0f);
 // A clipping viewport "name" with a background and a child "Content" that stacks rows.

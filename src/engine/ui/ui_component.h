@@ -1,5 +1,6 @@
 // UiComponent: base of the toolkit's components, so one layout walk can sort an object's
-// components with a single cast each. UiRegistry: the enabled canvases and event systems.
+// components with a single cast each; RectMask, which clips an element's children. UiRegistry:
+// the enabled canvases and event systems.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,20 @@
 
 namespace Quillmoor {
 
-enum class UiKind : std::uint8_t { RectTransform, Canvas, CanvasGroup, Graphic, Selectable, ScrollView, VerticalList };
+enum class UiKind : std::uint8_t {
+  RectTransform, Canvas, CanvasGroup, Graphic, Selectable, ScrollView, VerticalList, RectMask,
+};
+
 
 class UiComponent : public Component {
  public:
   virtual UiKind uiKind() const = 0;
+};
+
+// Clips the element's children (drawing and presses) to its rectangle, as a scroll view does.
+class RectMask : public UiComponent {
+ public:
+  UiKind uiKind() const override { return UiKind::RectMask; }
 };
 
 class Canvas;

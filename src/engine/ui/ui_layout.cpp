@@ -32,6 +32,7 @@ struct Parts {
   VerticalList* list = nullptr;
   CanvasGroup* group = nullptr;
   bool canvas = false;
+  bool mask = false;
 };
 
 Parts Sort(const GameObject& object) {
@@ -59,6 +60,7 @@ Parts Sort(const GameObject& object) {
       case UiKind::VerticalList:
         if (c->enabled() && !p.list) p.list = static_cast<VerticalList*>(c);
         break;
+      case UiKind::RectMask: p.mask = p.mask || c->enabled(); break;
     }
   }
   return p;
@@ -108,7 +110,7 @@ class Walker {
     }
     n.degenerate = !n.toScreen.Invertible();
     n.childClip = n.clip;
-    if (n.scroll && !n.degenerate) {
+    if ((n.scroll || parts.mask) && !n.degenerate) {
       UiRect box = n.rect ? n.rect->ScreenBounds() : UiRect{};
       if (n.clip >= 0) box = box.Intersect(f_.clips[static_cast<std::size_t>(n.clip)]);
       n.childClip = static_cast<std::int16_t>(f_.clips.size());
