@@ -26,7 +26,6 @@
 #include "scene/camera_controller.h"
 #include "scene/effect_manager.h"
 #include "scene/pool_manager.h"
-#include "scene/ring_collider_window.h"
 
 namespace Quillmoor {
 namespace {
@@ -109,7 +108,6 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
   auto& pool = poolObject.AddComponent<PoolManager>();
   pool.coinControllerTemplate = templates.coin.get();
   for (const auto& ring : templates.rings) pool.stackControllerTemplates.push_back(ring.get());
-  poolObject.AddComponent<RingColliderWindow>();
 
   GameObject& effectObject = scene.CreateObject("EffectManager");
   auto& effects = effectObject.AddComponent<EffectManager>();

@@ -48,10 +48,9 @@ void BuildRing(GameObject& root, StackType kind) {
     body.SetDrag(SegmentPhysics::kDrag);
     body.SetAngularDrag(SegmentPhysics::kAngularDrag);
     body.SetMaxAngularVelocity(SegmentPhysics::kMaxSpin);
+    // Standing segments are kinematic; the physics world only steps those a thrown piece comes
+    // near, so a standing tower costs nothing per step.
     body.SetKinematic(true);
-    // Bodies join the physics world only near the ball (RingColliderWindow) or when thrown: a
-    // standing tower of thousands of turning kinematic bodies would cost every physics step.
-    body.SetEnabled(false);
     auto& part = segment.AddComponent<StackPartController>();
     part.rigidbody3D = &body;
     part.meshRenderer = &renderer;

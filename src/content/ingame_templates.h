@@ -13,13 +13,14 @@
 
 namespace Quillmoor {
 
-// Physics of a thrown segment: light enough that the throw reads, damped so the pieces do not
-// drift sideways for ever.
+// Physics of a thrown segment (docs/physics-tuning.md): the same mass for every kind so all
+// pieces fly alike, light enough that the weakest throw still starts upward, damped so that all
+// are out of view well within the second before their ring switches off.
 namespace SegmentPhysics {
 inline constexpr float kMass = 1.0f;
-inline constexpr float kDrag = 0.3f;
-inline constexpr float kAngularDrag = 0.5f;
-inline constexpr float kMaxSpin = 9.0f;
+inline constexpr float kDrag = 0.5f;
+inline constexpr float kAngularDrag = 0.05f;
+inline constexpr float kMaxSpin = 7.0f;
 // The Ingame scene's gravity: pieces thrown up fall back and out of view within the second.
 inline constexpr float kGravity = -30.0f;
 }  // namespace SegmentPhysics

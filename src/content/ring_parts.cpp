@@ -54,9 +54,8 @@ std::vector<glm::vec3> RingPartHull(int parts, int index) {
   for (float y : {top, bottom}) {
     points.push_back(at(kRingInnerRadius, a0 + inIn, y));
     points.push_back(at(kRingInnerRadius, a1 - inIn, y));
-    for (int k = 0; k <= 3; ++k) {
-      points.push_back(at(kRingOuterRadius, a0 + inOut + (span - 2.0f * inOut) * static_cast<float>(k) / 3.0f, y));
-    }
+    points.push_back(at(kRingOuterRadius, a0 + inOut, y));
+    points.push_back(at(kRingOuterRadius, a1 - inOut, y));
   }
   return points;
 }

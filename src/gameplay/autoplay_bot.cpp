@@ -27,7 +27,7 @@ float ArcDistance(float a, float lo, float hi) {
 
 }  // namespace
 
-bool AutoplayBot::IsDangerous(const StackController& ring) const {
+bool AutoplayBot::IsDangerous(const StackController& ring, float extraMarginDegrees) const {
   const PlayerController* ball = PlayerController::Instance();
   if (!ball) return false;
   if (const StackPartController* nearest = ring.GetClosestStackPart(); nearest && nearest->IsDeadlyPart()) return true;
@@ -38,7 +38,7 @@ bool AutoplayBot::IsDangerous(const StackController& ring) const {
   for (const StackPartController* part : ring.stackPartControllers) {
     if (!part->IsDeadlyPart()) continue;
     const float lo = span * static_cast<float>(part->StackPartIndex());
-    if (ArcDistance(angle, lo, lo + span) <= safetyMarginDegrees) return true;
+    if (ArcDistance(angle, lo, lo + span) <= safetyMarginDegrees + extraMarginDegrees) return true;
   }
   return false;
 }
@@ -54,13 +54,26 @@ void AutoplayBot::LateUpdate() {
     SetHolding(true);  // nothing left to land on: fall to the platform
     return;
   }
-  // The next frame as the ball would run it if held (same dt in a fixed-step run).
+  const float yaw = ring->transform().eulerAngles().y;
+  if (ring == lastRing_) {
+    const float turn = std::fabs(yaw - lastYaw_);
+    turnPerFrame_ = std::min(turn, 360.0f - turn);
+  }
+  lastRing_ = ring;
+  lastYaw_ = yaw;
+  // The coming frames as the ball would run them if held (same dt in a fixed-step run).
   const float dt = Time::DeltaTime();
-  const float g = ball->fallDownVelocity;
-  const float nextBottom = ball->BottomY() + ball->CurrentJumpVel() * dt + 0.5f * g * dt * dt;
-  const bool lands = nextBottom - ring->GetTopYAxis() <= 0.1f;
-  const bool immortalNextFrame = ball->IsImmortalMode() && ball->ImmortalTimeLeft() > 2.0f * dt;
-  SetHolding(!lands || immortalNextFrame || !IsDangerous(*ring));
+  const float g = ball->fallDownVelocity, u = ball->jumpUpVelocity;
+  float bottom = ball->BottomY(), velocity = ball->CurrentJumpVel();
+  for (int k = 1; k <= std::max(1, lookAheadFrames); ++k) {
+    bottom += velocity * dt + 0.5f * g * dt * dt;
+    velocity = std::clamp(velocity + 5.0f * g * dt, g, u);
+    if (bottom - ring->GetTopYAxis() > 0.1f) continue;
+    const bool immortalThen = ball->IsImmortalMode() && ball->ImmortalTimeLeft() > static_cast<float>(k + 1) * dt;
+    SetHolding(immortalThen || !IsDangerous(*ring, turnPerFrame_ * static_cast<float>(k - 1)));
+    return;
+  }
+  SetHolding(true);  // no landing within the look-ahead
 }
 
 void AutoplayBot::OnDisable() { SetHolding(false); }

@@ -1,7 +1,9 @@
 // AutoplayBot: plays a level by itself through the same pointer input a player uses. After the
-// frame's updates it predicts the ball's next held frame: it holds while the ring it would land
+// frame's updates it predicts the ball's coming held frames: it holds while the ring it would land
 // on is safe under the ball (or immortal mode will still be on) and releases otherwise, so the
-// ball bounces until a safe segment turns under it. Deterministic for a seeded run.
+// ball bounces until a safe segment turns under it. Deterministic for a seeded run. Looking
+// further ahead, with the turn of the tower in between as extra margin, makes it play like a
+// careful player with a human reaction time.
 // Relies on the ball, the pool and the ring's segments; queues input for the next frame.
 #pragma once
 
@@ -16,10 +18,12 @@ class AutoplayBot : public Component {
   // Degrees added on each side of a deadly segment: the pole's turn within a frame and the
   // difference between segment sectors and nearest box centres.
   float safetyMarginDegrees = 8.0f;
+  // Held frames predicted: 1 reacts at once; 12 decides a fifth of a second ahead.
+  int lookAheadFrames = 1;
 
   bool holding() const { return holding_; }
   // Whether the ball, were it over `ring` now, would be over a deadly segment (with the margin).
-  bool IsDangerous(const StackController& ring) const;
+  bool IsDangerous(const StackController& ring, float extraMarginDegrees = 0.0f) const;
 
  protected:
   void LateUpdate() override;
@@ -28,6 +32,9 @@ class AutoplayBot : public Component {
  private:
   void SetHolding(bool hold);
   bool holding_ = false;
+  const StackController* lastRing_ = nullptr;
+  float lastYaw_ = 0.0f;
+  float turnPerFrame_ = 0.0f;  // the ring's turn over the last frame, degrees
 };
 
 }  // namespace Quillmoor

@@ -48,11 +48,7 @@ void StackPartController::CreateCoinItem() {
 }
 
 void StackPartController::Shatter() {
-  if (rigidbody3D) {
-    rigidbody3D->SetKinematic(false);
-    // Rings far below the ball keep their bodies out of the world; a thrown segment needs one.
-    rigidbody3D->SetEnabled(true);
-  }
+  if (rigidbody3D) rigidbody3D->SetKinematic(false);
   StartRoutine(CRHandleShattering());
   if (coinController_) {
     coinController_->OnCollected();

@@ -80,6 +80,21 @@ TEST_F(ScenarioTest, TheBotCompletesLevel25InTime) {
   std::printf("level 25: %.2f s of %.0f s\n", out.playSeconds, out.timeLimit);
 }
 
+// The first level of every record, and one far beyond the last record's start: the bot gets
+// through each within its limit, so every reachable record is playable as built.
+class ScenarioSweep : public ScenarioTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScenarioSweep, TheBotCompletesTheRecordsFirstLevel) {
+  const int level = GetParam();
+  const Outcome out = Play(level, 11 + static_cast<std::uint64_t>(level));
+  EXPECT_EQ(out.state, IngameState::Ingame_CompleteLevel) << "level " << level;
+  EXPECT_LT(out.playSeconds, out.timeLimit);
+  EXPECT_EQ(out.savedLevel, level + 1);
+  std::printf("level %d: %.2f s of %.0f s\n", level, out.playSeconds, out.timeLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ScenarioSweep, ::testing::Values(4, 8, 13, 20, 30, 45, 65, 90, 1000));
+
 // Two runs in fresh engines from the same seed.
 TEST(ScenarioRepeat, TheSameSeedGivesTheSameTrace) {
   std::string traces[2];

@@ -1,0 +1,150 @@
+// Play on a 200-ring level without rendering: the Ingame scene's start-up sequence, and one frame
+// of play (ball, pools, pole, effects, physics) while the autoplay bot smashes its way down.
+// Reports heap blocks per frame once the level is built, ours and Bullet's, through a counting
+// allocator.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+
+#include "content/ingame_scene.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/storage/preference_store.h"
+#include "gameplay/ingame_manager.h"
+#include "progression/preference_keys.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// Replacing the global allocator pairs malloc with free on purpose; GCC cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace Quillmoor {
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+StackConfiguration Block(StackType type, int rings, std::vector<StackPartIndex> deadly) {
+  StackConfiguration s;
+  s.stackType = type;
+  s.minStackAmount = s.maxStackAmount = rings;
+  s.angleUpdateAmount = 7;
+  s.minCoinAmount = 1;
+  s.maxCoinAmount = 4;
+  s.normalPartColor = {0.9f, 0.8f, 0.4f, 1.0f};
+  s.deadlyPartColor = {0.1f, 0.1f, 0.2f, 1.0f};
+  s.listDeadlyPartIndex = std::make_shared<std::vector<StackPartIndex>>(std::move(deadly));
+  return s;
+}
+
+// 200 rings in five blocks of every kind, a quarter to a third of each ring deadly.
+LevelConfiguration TwoHundredRings() {
+  using P = StackPartIndex;
+  LevelConfiguration c;
+  c.minLevel = 1;
+  c.maxLevel = 2147483647;
+  c.minTimeToCompleteLevel = c.maxTimeToCompleteLevel = 600;
+  c.minRotateSpeed = 60.0f;
+  c.maxRotateSpeed = 100.0f;
+  c.minRotateTime = 3.0f;
+  c.maxRotateTime = 6.0f;
+  c.listStackConfiguration = {Block(StackType::STACK_6_PARTS, 40, {P::STACK_PART_0}),
+                              Block(StackType::STACK_8_PARTS, 40, {P::STACK_PART_0, P::STACK_PART_4}),
+                              Block(StackType::STACK_10_PARTS, 40, {P::STACK_PART_0, P::STACK_PART_5}),
+                              Block(StackType::STACK_12_PARTS, 40, {P::STACK_PART_0, P::STACK_PART_1, P::STACK_PART_6}),
+                              Block(StackType::STACK_16_PARTS, 40, {P::STACK_PART_0, P::STACK_PART_1, P::STACK_PART_8, P::STACK_PART_9})};
+  return c;
+}
+
+// One engine with the game's systems that matter without a window: input, physics, preferences.
+struct Game {
+  PreferenceStore prefs;
+  InputSystem input;
+  Engine engine;
+  PhysicsWorld physics{engine};
+
+  explicit Game(bool autoplay) {
+    engine.AddSystem(input);
+    InputSystem::Reset();
+    PreferenceStore::SetInstance(&prefs);
+    prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
+    IngameSceneOptions options;
+    options.levels = {TwoHundredRings()};
+    options.autoplay = autoplay;
+    RegisterIngameScene(engine, options);
+    engine.RegisterScene("Empty", [](Scene&) {});
+  }
+  ~Game() { PreferenceStore::SetInstance(nullptr); }
+  IngameState State() { return IngameManager::Instance()->IngameState(); }
+};
+
+// From loading the scene to the end of its first frame, in which the level is built (the old
+// scene's teardown is not counted).
+void BM_StartUp200Rings(benchmark::State& state) {
+  Random::Seed(3);
+  Game game(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.engine.LoadSceneNow("Empty");
+    state.ResumeTiming();
+    game.engine.LoadSceneNow(kIngameSceneName);
+    game.engine.RunFrame(kDt);
+  }
+  state.counters["rings"] = IngameManager::Instance()->TotalRings();
+}
+BENCHMARK(BM_StartUp200Rings)->Unit(benchmark::kMillisecond);
+
+// Frames of play while the bot works down the tower; a finished level is built anew untimed.
+void BM_PlayFrame200Rings(benchmark::State& state) {
+  Random::Seed(5);
+  Game game(true);
+  long frames = 0, allocations = 0, framesAllocating = 0, colliding = 0, levels = 0;
+  std::uint64_t bullet = 0;
+  auto restart = [&] {
+    game.engine.LoadSceneNow(kIngameSceneName);
+    for (int i = 0; i < 30; ++i) game.engine.RunFrame(kDt);  // built, playing, effects pools warm
+  };
+  restart();
+  for (auto _ : state) {
+    if (game.State() != IngameState::Ingame_Playing) {
+      state.PauseTiming();
+      ++levels;
+      restart();
+      state.ResumeTiming();
+    }
+    const long before = g_allocations.load();
+    const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
+    game.engine.RunFrame(kDt);
+    const long ours = g_allocations.load() - before;
+    const std::uint64_t theirs = PhysicsWorld::BulletAllocationCount() - bulletBefore;
+    allocations += ours;
+    bullet += theirs;
+    framesAllocating += ours > 0 || theirs > 0;
+    colliding += static_cast<long>(game.physics.collidingBodyCount());
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+  state.counters["bullet_allocs_per_frame"] = static_cast<double>(bullet) / static_cast<double>(frames);
+  state.counters["frames_allocating"] = static_cast<double>(framesAllocating) / static_cast<double>(frames);
+  state.counters["colliding_bodies"] = static_cast<double>(colliding) / static_cast<double>(frames);
+  state.counters["frames_per_level"] = levels ? static_cast<double>(frames) / static_cast<double>(levels) : 0.0;
+}
+BENCHMARK(BM_PlayFrame200Rings)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+}  // namespace
+}  // namespace Quillmoor
+
+BENCHMARK_MAIN();
