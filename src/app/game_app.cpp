@@ -25,6 +25,9 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/render_bridge/ui_render_bridge.h"
+#include "engine/ui/ui_gallery.h"
+#include "engine/ui/ui_system.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/notifications/local_notifications.h"
 #include "platform/sdl/game_window.h"
@@ -174,6 +177,9 @@ int RunGame(const AppOptions& options, const char* argv0) {
     }
     InputSystem input;
     engine.AddSystem(input);
+    UiSystem ui;
+    engine.AddSystem(ui);
+    if (!ui.fontError().empty()) std::fprintf(stderr, "quillmoor: %s\n", ui.fontError().c_str());
 
     PreferenceStore prefs;
     const std::string prefsPath = dataDir + "/preferences.txt";
@@ -230,6 +236,8 @@ int RunGame(const AppOptions& options, const char* argv0) {
     } else {
       engine.AddSystem(*window.renderer);
     }
+    UiRenderBridge uiBridge(ui);
+    (headless ? *nullRenderer : *window.renderer).SetUiPainter(&uiBridge);
 
     services.content.sounds = &sounds;
     services.content.release = &release.settings;
@@ -239,6 +247,7 @@ int RunGame(const AppOptions& options, const char* argv0) {
     RegisterIngameScene(engine, ingame);
     RegisterDemoScene(engine);
     RegisterShowcaseScene(engine);
+    RegisterUiGalleryScene(engine);
 
     const std::string first = options.scene.empty() ? kIngameSceneName : options.scene;
     if (!engine.IsSceneRegistered(first)) {
@@ -254,6 +263,7 @@ int RunGame(const AppOptions& options, const char* argv0) {
       run.frames = options.frames;
       run.dt = options.dt;
       run.script = std::move(script);
+      run.findElement = [&ui](const std::string& name) { return ui.FindShownElement(name); };
       HeadlessRunner runner(engine);
       const HeadlessResult result = runner.Run(run);
       if (!result.ok) {
@@ -281,6 +291,7 @@ int RunGame(const AppOptions& options, const char* argv0) {
 
     // Scenes go while every system they talk to still exists; then the systems, then the engine.
     engine.Shutdown();
+    (headless ? *nullRenderer : *window.renderer).SetUiPainter(nullptr);
     LeaderboardManager::SetHttpClient(nullptr);
     ShareSheet::SetInstance(nullptr);
     LocalNotifications::SetInstance(nullptr);

@@ -165,6 +165,16 @@ void SdlWindow::PollInput() {
       case SDL_TEXTINPUT:
         Input::QueueText(e.text.text);
         break;
+      case SDL_KEYDOWN:
+        // Editing keys travel with the typed text as control characters, in order.
+        switch (e.key.keysym.sym) {
+          case SDLK_BACKSPACE: Input::QueueText("\b"); break;
+          case SDLK_DELETE: Input::QueueText("\x7f"); break;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER: Input::QueueText("\n"); break;
+          default: break;
+        }
+        break;
       case SDL_APP_WILLENTERBACKGROUND:
         if (Engine::HasCurrent()) Engine::Current().SetPaused(true);
         break;
