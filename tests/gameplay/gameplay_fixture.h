@@ -4,14 +4,19 @@
 // the Ingame scene frame by frame at 60 fps.
 #pragma once
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "content/ingame_scene.h"
 #include "content/services_object.h"
+#include "content/sound_bank.h"
+#include "engine/core/trace.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -81,6 +86,44 @@ class ViewRecorder : public IngameViews {
   }
 };
 
+// Writes the run's trace to a file for the test's lifetime; Events() ends the capture and reads
+// back the lines of one event.
+class TraceCapture {
+ public:
+  TraceCapture() : path_(std::string(::testing::TempDir()) + "gameplay_trace_" + std::to_string(++serial_) + ".jsonl") {
+    Trace::Open(path_);
+  }
+  ~TraceCapture() {
+    Trace::Close();
+    std::remove(path_.c_str());
+  }
+  std::vector<nlohmann::json> Events(const std::string& event) {
+    Trace::Close();
+    std::vector<nlohmann::json> out;
+    std::ifstream in(path_);
+    for (std::string line; std::getline(in, line);) {
+      nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+      if (!j.is_discarded() && j["event"] == event) out.push_back(j);
+    }
+    return out;
+  }
+  // Sounds played once by name ("levelFailed"), and music actions ("pause").
+  int Sounds(const std::string& clip) {
+    int n = 0;
+    for (const auto& e : Events("sound")) n += e["clip"] == clip;
+    return n;
+  }
+  std::vector<std::string> MusicActions() {
+    std::vector<std::string> out;
+    for (const auto& e : Events("music")) out.push_back(e["action"]);
+    return out;
+  }
+
+ private:
+  static inline int serial_ = 0;
+  std::string path_;
+};
+
 // A block of `amount` rings of one kind; colours and coins as given.
 inline StackConfiguration Block(StackType type, int minAmount, int maxAmount, std::vector<StackPartIndex> deadly = {},
                                 int minCoins = 0, int maxCoins = 0, float initAngle = 0.0f, int angleStep = 0) {
@@ -107,6 +150,7 @@ inline LevelConfiguration Level(int minLevel, int maxLevel, int seconds, std::ve
   c.minRotateSpeed = c.maxRotateSpeed = 0.0f;
   c.minRotateTime = c.maxRotateTime = 100.0f;
   c.listStackConfiguration = std::move(blocks);
+  c.backgroundMusicClip = MusicClipRef{0};
   return c;
 }
 
@@ -123,6 +167,7 @@ class GameplayTest : public ::testing::Test {
   }
   ~GameplayTest() override {
     SetRewardedAdReadyForTests(std::nullopt);
+    SetMusicLookup(nullptr);
     IngameViews::Install(nullptr);
     InputSystem::Reset();
   }
@@ -144,12 +189,18 @@ class GameplayTest : public ::testing::Test {
 
   void EnablePhysics() { physics = std::make_unique<PhysicsWorld>(engine); }
 
-  // The game's service holder from the shipped data, without clips (silent) and without ad
-  // networks; the revive offer's ad readiness is set directly.
+  // The game's service holder from the shipped data with its clips (the trace names every sound
+  // played), without ad networks: the revive offer's ad readiness is set directly.
   void AddServices(Scene* target = nullptr) {
-    static const ServicesContentResult content = LoadServicesContent(QUILLMOOR_DATA_DIR);
+    static const SoundBank sounds;
+    static const ServicesContentResult content = [] {
+      ServicesContentResult r = LoadServicesContent(QUILLMOOR_DATA_DIR);
+      r.content.sounds = &sounds;
+      return r;
+    }();
     ASSERT_TRUE(content.problems.empty()) << content.problems.front();
     AddServicesObject(target ? *target : scene(), content.content);
+    SetMusicLookup([](MusicClipRef ref) { return &sounds.Music(ref.loop); });
   }
   void SetRewardedAdReady(bool ready) { SetRewardedAdReadyForTests(ready); }
   CoinManager* coins() { return ServicesManager::Instance() ? ServicesManager::Instance()->CoinManager() : nullptr; }

@@ -40,6 +40,7 @@ class IngameManagerTest : public GameplayTest {
     BuildIngame({Level(1, 100, seconds, {Block(StackType::STACK_8_PARTS, 3, 3)})});
   }
   StateLog log;
+  TraceCapture trace;
 };
 
 TEST_F(IngameManagerTest, PlayStartsByItselfShortlyAfterStartUpWhenTheTutorialWasSeen) {
@@ -88,6 +89,8 @@ TEST_F(IngameManagerTest, TimeRunningOutWithoutARewardedAdEndsTheAttempt) {
   EXPECT_EQ(views.Count(ViewType::ENDGAME_VIEW), 1);
   EXPECT_NEAR(views.LastTime(ViewType::ENDGAME_VIEW) - log.entries.back().time, 0.25, kDt * 1.01);
   EXPECT_EQ(views.Count(ViewType::REVIVE_VIEW), 0);
+  EXPECT_EQ(trace.Sounds("playerExploded"), 1);  // the ball explodes
+  EXPECT_EQ(trace.Sounds("levelFailed"), 1);
 }
 
 TEST_F(IngameManagerTest, AZeroSecondLimitEndsPlayInTheFrameItStarts) {
@@ -123,6 +126,9 @@ TEST_F(IngameManagerTest, ARevivePlaysOnFromTheFullLimitAndASecondDeathIsFinal) 
   ASSERT_TRUE(RunUntil([&] { return game().IngameState() != IngameState::Ingame_Playing; }, 3.0));
   EXPECT_EQ(game().IngameState(), IngameState::Ingame_GameOver);  // the ad is still ready
   EXPECT_EQ(log.Count(IngameState::Ingame_Revive), 1);
+  RunFor(0.6);
+  // Music: started once, paused for the offer, resumed after it, stopped at the end.
+  EXPECT_EQ(trace.MusicActions(), (std::vector<std::string>{"play", "pause", "resume", "stop"}));
 }
 
 TEST_F(IngameManagerTest, GameOverIsFinalForLateCallsAndLatePayouts) {
@@ -140,6 +146,7 @@ TEST_F(IngameManagerTest, GameOverIsFinalForLateCallsAndLatePayouts) {
   EXPECT_EQ(log.Count(IngameState::Ingame_Playing), 1);
   EXPECT_EQ(views.Count(ViewType::ENDGAME_VIEW), 1);
   EXPECT_FALSE(game().IsRevived());
+  EXPECT_EQ(trace.Sounds("levelFailed"), 1);
 }
 
 TEST_F(IngameManagerTest, AcceptingTheReviveOutsideTheOfferDoesNothing) {
@@ -166,6 +173,7 @@ TEST_F(IngameManagerTest, ADeathWithoutAReadyAdEndsWithTheEndViewAfterOneSecond)
   RunFor(1.2);
   EXPECT_NEAR(views.LastTime(ViewType::ENDGAME_VIEW) - died, 1.0, kDt * 1.01);
   EXPECT_EQ(views.Count(ViewType::REVIVE_VIEW), 0);
+  EXPECT_EQ(trace.Sounds("levelFailed"), 1);
 }
 
 struct CompletionCase {
@@ -182,6 +190,7 @@ class CompletedLevelTest : public GameplayTest, public ::testing::WithParamInter
 
 TEST_P(CompletedLevelTest, StoresProgressAndSubmitsItOnlyWithAName) {
   const CompletionCase& c = GetParam();
+  TraceCapture trace;
   HttpClient http;
   LeaderboardManager::SetHttpClient(&http);
   AddServices();
@@ -201,6 +210,8 @@ TEST_P(CompletedLevelTest, StoresProgressAndSubmitsItOnlyWithAName) {
   EXPECT_TRUE(scene().FindObject("Confetti")->activeSelf());
   RunFor(1.1);
   EXPECT_EQ(views.Count(ViewType::ENDGAME_VIEW), 1);
+  EXPECT_EQ(trace.Sounds("levelCompleted"), 1);
+  EXPECT_EQ(trace.MusicActions().back(), "stop");
   LeaderboardManager::SetHttpClient(nullptr);
 }
 
