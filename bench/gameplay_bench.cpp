@@ -144,6 +144,26 @@ void BM_PlayFrame200Rings(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame200Rings)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
+// Frames of play with the finger up: the ball bounces on the top ring of the turning tower (pool
+// search, nearest segment, splash marks, pole, camera; nothing thrown, so physics sleeps).
+void BM_BounceFrame200Rings(benchmark::State& state) {
+  Random::Seed(9);
+  Game game(false);
+  game.engine.LoadSceneNow(kIngameSceneName);
+  for (int i = 0; i < 240; ++i) game.engine.RunFrame(kDt);  // playing, splash pool warm
+  const long before = g_allocations.load();
+  const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
+  long frames = 0;
+  for (auto _ : state) {
+    game.engine.RunFrame(kDt);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+  state.counters["bullet_allocs_per_frame"] =
+      static_cast<double>(PhysicsWorld::BulletAllocationCount() - bulletBefore) / static_cast<double>(frames);
+}
+BENCHMARK(BM_BounceFrame200Rings)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace Quillmoor
 
