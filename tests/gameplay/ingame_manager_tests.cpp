@@ -70,6 +70,7 @@ TEST_F(IngameManagerTest, WithoutTheTutorialSeenPlayWaitsForTheTutorialsCloseWhi
   EXPECT_GT(glm::degrees(glm::angle(pole->transform().rotation() * glm::inverse(before))), 80.0f);
   game().StartGame();  // the tutorial's close button
   EXPECT_EQ(game().IngameState(), IngameState::Ingame_Playing);
+  game().StartGame();  // writing the state it already has fires nothing
   EXPECT_EQ(log.Count(IngameState::Ingame_Playing), 1);
 }
 
@@ -185,6 +186,8 @@ struct CompletionCase {
   int expectedLevel;  // -1: the key stays absent
   bool submits;
 };
+
+void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.name; }
 
 class CompletedLevelTest : public GameplayTest, public ::testing::WithParamInterface<CompletionCase> {};
 
