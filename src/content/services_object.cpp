@@ -3,6 +3,7 @@
 // the ball meshes and the release settings.
 #include "content/services_object.h"
 
+#include "content/ads_object.h"
 #include "content/daily_reward_data.h"
 #include "content/meshes/ball_meshes.h"
 #include "content/sound_bank.h"
@@ -124,6 +125,7 @@ GameObject* AddServicesObject(Scene& scene, const ServicesContent& content) {
   auto& characters = root->AddComponent<CharacterContainer>();
   characters.characterInforControllers = MakeBallPrefabs(content.balls);
   auto& ads = root->AddComponent<AdManager>();
+  AddAdWrappers(*root, ads, content.adRules, content.release);
 
   holder.adManager = &ads;
   holder.soundManager = &sound;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/ad_data.h"
 #include "content/ball_data.h"
 #include "content/wallet_data.h"
 #include "engine/core/prefab.h"
@@ -24,6 +25,7 @@ struct ServicesContent {
   std::vector<BallDefinition> balls;
   std::vector<DailyRewardConfiguration> dailyRewards;
   WalletData wallet;
+  AdRules adRules;  // AdManager's fields (empty: no ad asked for); wrapper identifiers from `release`
 };
 
 inline constexpr const char* kServicesObjectName = "Services";
@@ -33,8 +35,9 @@ struct ServicesContentResult {
   std::vector<std::string> problems;  // one line per problem, "<file>: <field>: <reason>"
 };
 
-// Reads balls.json, daily_rewards.json and wallet.json from contentDir; sounds and release settings are
-// the caller's. With checkRules, also the designer's rules of the ball list (for --check-data).
+// Reads balls.json, daily_rewards.json and wallet.json from contentDir; sounds, release settings and
+// the ad rules (LoadAdRules) are the caller's. With checkRules, also the designer's rules of the
+// ball list (for --check-data).
 ServicesContentResult LoadServicesContent(const std::string& contentDir, bool checkRules = false);
 
 // One template per ball: a MeshRenderer with the ball's shared mesh and material (coloured with its
