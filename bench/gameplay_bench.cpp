@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "content/ingame_scene.h"
@@ -74,9 +75,10 @@ struct Game {
   PreferenceStore prefs;
   InputSystem input;
   Engine engine;
-  PhysicsWorld physics{engine};
+  std::unique_ptr<PhysicsWorld> world;
 
-  explicit Game(bool autoplay) {
+  explicit Game(bool autoplay, bool physics = true) {
+    if (physics) world = std::make_unique<PhysicsWorld>(engine);
     engine.AddSystem(input);
     InputSystem::Reset();
     PreferenceStore::SetInstance(&prefs);
@@ -92,10 +94,11 @@ struct Game {
 };
 
 // From loading the scene to the end of its first frame, in which the level is built (the old
-// scene's teardown is not counted).
+// scene's teardown is not counted). Argument 0 leaves out the physics world, so the segments'
+// bodies are not built: the difference is the cost of 2,000 hull bodies.
 void BM_StartUp200Rings(benchmark::State& state) {
   Random::Seed(3);
-  Game game(false);
+  Game game(false, state.range(0) != 0);
   for (auto _ : state) {
     state.PauseTiming();
     game.engine.LoadSceneNow("Empty");
@@ -105,7 +108,7 @@ void BM_StartUp200Rings(benchmark::State& state) {
   }
   state.counters["rings"] = IngameManager::Instance()->TotalRings();
 }
-BENCHMARK(BM_StartUp200Rings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUp200Rings)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Frames of play while the bot works down the tower; a finished level is built anew untimed.
 void BM_PlayFrame200Rings(benchmark::State& state) {
@@ -133,7 +136,7 @@ void BM_PlayFrame200Rings(benchmark::State& state) {
     allocations += ours;
     bullet += theirs;
     framesAllocating += ours > 0 || theirs > 0;
-    colliding += static_cast<long>(game.physics.collidingBodyCount());
+    colliding += static_cast<long>(game.world->collidingBodyCount());
     ++frames;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
