@@ -2,25 +2,14 @@
 // seconds. Reports heap allocations per frame in steady state through a counting allocator.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "engine/core/engine.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Replacing the global allocator pairs malloc with free on purpose; GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace Quillmoor {
 namespace {
@@ -71,13 +60,13 @@ void BM_EngineFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 120; ++i) engine.RunFrame(1.0 / 60.0);  // warm: Start calls, pools
 
-  const long before = g_allocations.load();
+  const long before = bench::AllocationCount();
   long frames = 0;
   for (auto _ : state) {
     engine.RunFrame(1.0 / 60.0);
     ++frames;
   }
-  const long allocations = g_allocations.load() - before;
+  const long allocations = bench::AllocationCount() - before;
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
   state.counters["components"] = static_cast<double>(engine.liveComponentCount());
   state.counters["routines"] = static_cast<double>(engine.routines().LiveCount());

@@ -4,6 +4,8 @@
 // allocator.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -19,19 +21,6 @@
 #include "gameplay/ingame_manager.h"
 #include "progression/preference_keys.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Replacing the global allocator pairs malloc with free on purpose; GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace Quillmoor {
 namespace {
@@ -128,10 +117,10 @@ void BM_PlayFrame200Rings(benchmark::State& state) {
       restart();
       state.ResumeTiming();
     }
-    const long before = g_allocations.load();
+    const long before = bench::AllocationCount();
     const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
     game.engine.RunFrame(kDt);
-    const long ours = g_allocations.load() - before;
+    const long ours = bench::AllocationCount() - before;
     const std::uint64_t theirs = PhysicsWorld::BulletAllocationCount() - bulletBefore;
     allocations += ours;
     bullet += theirs;
@@ -154,14 +143,14 @@ void BM_BounceFrame200Rings(benchmark::State& state) {
   Game game(false);
   game.engine.LoadSceneNow(kIngameSceneName);
   for (int i = 0; i < 240; ++i) game.engine.RunFrame(kDt);  // playing, splash pool warm
-  const long before = g_allocations.load();
+  const long before = bench::AllocationCount();
   const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
   long frames = 0;
   for (auto _ : state) {
     game.engine.RunFrame(kDt);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
   state.counters["bullet_allocs_per_frame"] =
       static_cast<double>(PhysicsWorld::BulletAllocationCount() - bulletBefore) / static_cast<double>(frames);
 }

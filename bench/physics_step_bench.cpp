@@ -3,6 +3,8 @@
 // a second later). Reports heap blocks per step, ours and Bullet's, once warm.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -13,19 +15,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Replacing the global allocator pairs malloc with free on purpose; GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace Quillmoor {
 namespace {
@@ -131,11 +120,11 @@ void BM_TowerStep(benchmark::State& state) {
   };
   for (int i = 0; i < 200; ++i) advance();  // warm: pools, pair caches, manifolds
   colliding = 0.0;
-  const long ours = g_allocations.load();
+  const long ours = bench::AllocationCount();
   const std::uint64_t bullet = PhysicsWorld::BulletAllocationCount();
   for (auto _ : state) advance();
   const double steps = static_cast<double>(state.iterations());
-  state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - ours) / steps;
+  state.counters["allocs_per_step"] = static_cast<double>(bench::AllocationCount() - ours) / steps;
   state.counters["bullet_allocs_per_step"] = static_cast<double>(PhysicsWorld::BulletAllocationCount() - bullet) / steps;
   state.counters["bodies"] = static_cast<double>(world.bodyCount());
   state.counters["colliding_per_step"] = colliding / steps;

@@ -5,6 +5,8 @@
 // allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -15,19 +17,6 @@
 #include "engine/render/gl/egl_offscreen.h"
 #include "engine/render/gl/gl_render_system.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Replacing the global allocator pairs malloc with free on purpose; GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace Quillmoor {
 namespace {
@@ -100,9 +89,9 @@ void BM_RenderStepEngineSide(benchmark::State& state) {
   BenchTower tower(true);
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = bench::AllocationCount();
     tower.render->Render();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += bench::AllocationCount() - before;
     state.PauseTiming();
     Context().Finish();  // llvmpipe's drawing is not the engine's time
     state.ResumeTiming();
@@ -116,9 +105,9 @@ void BM_RenderStepNull(benchmark::State& state) {
   BenchTower tower(false);
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = bench::AllocationCount();
     tower.render->Render();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += bench::AllocationCount() - before;
   }
   Report(state, *tower.render, allocations);
 }
@@ -130,9 +119,9 @@ void BM_WholeFrameWithLlvmpipe(benchmark::State& state) {
   BenchTower tower(true);
   long allocations = 0;
   for (auto _ : state) {
-    const long before = g_allocations.load(std::memory_order_relaxed);
+    const long before = bench::AllocationCount();
     tower.Frame();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += bench::AllocationCount() - before;
   }
   Report(state, *tower.render, allocations);
 }

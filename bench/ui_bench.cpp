@@ -4,6 +4,8 @@
 // as the views' animations and coin texts do. Reports heap allocations per frame once warm.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
+
 #include <atomic>
 #include <cassert>
 #include <cstdio>
@@ -17,19 +19,6 @@
 #include "engine/ui/render_bridge/ui_tessellator.h"
 #endif
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Replacing the global allocator pairs malloc with free on purpose; GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace Quillmoor {
 namespace {
@@ -113,13 +102,13 @@ void RunUiFrames(benchmark::State& state, bool animate, bool tessellate) {
 #endif
   };
   for (int i = 0; i < 120; ++i) one();  // warm: glyphs baked, buffers grown
-  const long before = g_allocations.load();
+  const long before = bench::AllocationCount();
   long frames = 0;
   for (auto _ : state) {
     one();
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames);
   state.counters["nodes"] = static_cast<double>(ui.frame().nodes.size());
   state.counters["quads"] = static_cast<double>(shapes.quads.size());
 #ifdef QUILLMOOR_BENCH_TESSELLATE
