@@ -1,0 +1,41 @@
+// CharacterViewController: the CHARACTER_VIEW over the ball shop: coin balance, and for the ball
+// at the carousel's centre a select button (unlocked) or an unlock button with its price (locked).
+// Relies on the carousel (CharacterManager), the wallet, the ball container and sound.
+#pragma once
+
+#include "engine/core/weak.h"
+#include "ui/base_view_controller.h"
+
+namespace Quillmoor {
+
+class Button;
+class CanvasGroup;
+class CharacterInforController;
+class CharacterManager;
+class Text;
+
+class CharacterViewController : public BaseViewController {
+ public:
+  // Designer data.
+  CanvasGroup* fadeGroup = nullptr;
+  RectTransform* topPanelTrans = nullptr;
+  RectTransform* bottomPanelTrans = nullptr;
+  Button* selectButton = nullptr;
+  Button* unlockButton = nullptr;
+  Text* totalCoinsText = nullptr;
+  Text* charPriceText = nullptr;
+  // Looked up in the scene when the view opens if unset (the view outlives the scene).
+  Weak<CharacterManager> characterManager;
+  Weak<CharacterInforController> currentCharacterInforController;
+
+  static constexpr float kHiddenTopY = 150.0f;
+  static constexpr float kHiddenBottomY = -500.0f;
+
+  const char* ControllerName() const override { return "CharacterViewController"; }
+  // TODO(character view): the ball details and the select, unlock and close buttons; for now the
+  // view fades and slides in.
+  void OnShow() override;
+  void OnClose() override;
+};
+
+}  // namespace Quillmoor

@@ -1,0 +1,82 @@
+// Scene flow through "Loading": the percentage texts of the loading view, the fixed progress run
+// (2%, 4%, ... 96%, each once, at least a frame apart), the view that asked for the load staying
+// up until the loading view opens, and the target scene loaded afterwards.
+#include "engine/ui/image.h"
+#include "ui/character_view_controller.h"
+#include "ui/home_view_controller.h"
+#include "ui/loading_manager.h"
+#include "ui/loading_view_controller.h"
+#include "views_fixture.h"
+
+namespace Quillmoor::testing {
+namespace {
+
+TEST(LoadingPercent, RoundsToTwoDecimalsInTheShortestForm) {
+  struct Case {
+    float amount;
+    const char* text;
+  };
+  for (const Case c : {Case{0.5f, "50%"}, Case{0.125f, "12.5%"}, Case{0.33333f, "33.33%"}, Case{0.0f, "0%"},
+                       Case{1.0f, "100%"}, Case{0.02f, "2%"}, Case{0.96f, "96%"}, Case{0.123456f, "12.35%"}}) {
+    EXPECT_EQ(LoadingViewController::PercentText(c.amount), c.text) << c.amount;
+  }
+}
+
+TEST_F(ViewsTest, LoadingShowsEveryStepOnceThenOpensTheTarget) {
+  Open("Home");
+  Frames(60);
+  HomeViewController* home = views().HomeViewController();
+  LoadingViewController* loading = views().LoadingViewController();
+  ASSERT_TRUE(Click("CharacterButton"));
+  // The home view stays up through the delay and the synchronous load of "Loading".
+  RunFor(0.2);
+  EXPECT_TRUE(home->gameObject().activeSelf());
+  ASSERT_TRUE(RunUntil([&] { return engine.activeScene().name() == "Loading"; }, 1.0));
+  EXPECT_EQ(LoadingManager::TargetScene(), "Character");
+
+  std::vector<std::string> seen;
+  long frames = 0;
+  while (engine.activeScene().name() == "Loading" && frames < 600) {
+    Frames(1);
+    ++frames;
+    const std::string text = TextOf("LoadingPercentText");
+    if (seen.empty() || seen.back() != text) seen.push_back(text);
+    if (engine.activeScene().name() == "Loading") {
+      EXPECT_FALSE(home->gameObject().activeSelf());
+    }
+  }
+  Frames(1);  // the character scene starts and shows its view
+  EXPECT_EQ(engine.activeScene().name(), "Character");
+  ASSERT_FALSE(seen.empty());
+  // The text shown when the view opens is whatever it showed last ("0%" the first time).
+  if (seen.front() == "0%") seen.erase(seen.begin());
+  ASSERT_EQ(seen.size(), 48u);
+  for (int i = 0; i < 48; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], std::to_string(2 * (i + 1)) + "%");
+  EXPECT_GE(frames, 48);
+  EXPECT_EQ(views().ActiveViewType(), ViewType::CHARACTER_VIEW);
+  EXPECT_FALSE(loading->gameObject().activeSelf());
+}
+
+TEST_F(ViewsTest, ASecondLoadStartsTheBarEmptyAndTheTextAtTheLastValue) {
+  Open("Home");
+  Frames(30);
+  ASSERT_TRUE(Click("CharacterButton"));
+  ASSERT_TRUE(RunUntil([&] { return engine.activeScene().name() == "Character"; }, 3.0));
+  Frames(2);
+  ASSERT_EQ(views().ActiveViewType(), ViewType::CHARACTER_VIEW);
+  EXPECT_EQ(TextOf("LoadingPercentText"), "96%");
+  // A second visit: at the moment the view opens, the bar is empty and the text still reads 96%.
+  views().CharacterViewController()->LoadScene("Home", 0.0f);
+  ASSERT_TRUE(RunUntil([&] { return engine.activeScene().name() == "Loading"; }, 1.0));
+  Frames(1);  // the Loading scene starts: the view opens, the first step waits
+  LoadingViewController* loading = views().LoadingViewController();
+  ASSERT_TRUE(loading->gameObject().activeSelf());
+  EXPECT_EQ(loading->loadingSliderImage->fillAmount(), 0.0f);
+  EXPECT_EQ(TextOf("LoadingPercentText"), "96%");
+  Frames(1);
+  EXPECT_EQ(TextOf("LoadingPercentText"), "2%");
+  ASSERT_TRUE(RunUntil([&] { return engine.activeScene().name() == "Home"; }, 3.0));
+}
+
+}  // namespace
+}  // namespace Quillmoor::testing

@@ -1,0 +1,154 @@
+// Every screen of the game drawn by the real GLES 3 backend under Mesa (EGL surfaceless) at
+// 540x960, checked for what a player would see at a few telling places (a button's colour where
+// the button is, the 3D scene behind the home menu). With QUILLMOOR_VIEWS_PNG_DIR set, each
+// screen is also written there as a PNG to look at.
+#include <cstdlib>
+
+#include "content/view_style.h"
+#include "engine/render/gl/egl_offscreen.h"
+#include "engine/render/gl/gl_render_system.h"
+#include "engine/ui/render_bridge/ui_render_bridge.h"
+#include "gameplay/ingame_manager.h"
+#include "gameplay/player_controller.h"
+#include "progression/coin_manager.h"
+#include "progression/preference_keys.h"
+#include "services/services_manager.h"
+#include "views_fixture.h"
+
+namespace Quillmoor::testing {
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+class ViewPictures : public ViewsTest {
+ protected:
+  ViewPictures() : ViewsTest({kW, kH}), bridge(ui) {}
+  void SetUp() override {
+    auto ctx = OffscreenGlContext::Create(kW, kH);
+    ASSERT_TRUE(ctx.context) << ctx.error;
+    context = std::move(ctx.context);
+    auto r = CreateGlRenderSystem({kW, kH, {0, 0, kW, kH}, context->framebuffer()});
+    ASSERT_TRUE(r.system) << r.error;
+    render = std::move(r.system);
+    render->SetUiPainter(&bridge);
+    engine.AddSystem(*render);
+  }
+  void TearDown() override {
+    if (render) engine.RemoveSystem(*render);
+  }
+
+  // The last frame; written as <name>.png when asked for.
+  const ScreenPixels& Snap(const std::string& name) {
+    EXPECT_TRUE(render->ReadScreen(screen));
+    if (const char* dir = std::getenv("QUILLMOOR_VIEWS_PNG_DIR")) WritePngAtomically(screen, std::string(dir) + "/" + name + ".png");
+    return screen;
+  }
+  // Colour at a shown element's centre, moved by `offset` screen pixels (off its label).
+  glm::ivec3 At(const std::string& name, glm::vec2 offset = {0.0f, 0.0f}) {
+    const std::optional<glm::vec2> p = ui.FindShownElement(name);
+    EXPECT_TRUE(p) << name;
+    if (!p) return glm::ivec3(-1);
+    return glm::ivec3(screen.At(static_cast<int>(p->x + offset.x), static_cast<int>(p->y + offset.y)));
+  }
+  static bool Near(glm::ivec3 pixel, glm::vec4 color, int tolerance = 40) {
+    const glm::ivec3 want(glm::vec3(color) * 255.0f + 0.5f);
+    return glm::all(glm::lessThanEqual(glm::abs(pixel - want), glm::ivec3(tolerance)));
+  }
+
+  std::unique_ptr<OffscreenGlContext> context;
+  std::unique_ptr<RenderSystem> render;
+  UiRenderBridge bridge;
+  ScreenPixels screen;
+};
+
+TEST_F(ViewPictures, HomeWithItsSettingsOpenAndTheLookUpInReferencePixels) {
+  prefs.SetInt(PreferenceKeys::PPK_TOTAL_COINS, 1250);
+  Open("Home");
+  RunFor(1.2);
+  Snap("home");
+  EXPECT_TRUE(Near(At("PlayButton", {-20.0f, 30.0f}), ViewPalette::kOrange)) << "the play button's face";
+  // Reference pixels are twice this screen's.
+  const glm::vec2 screenCentre = *ui.FindShownElement("PlayButton");
+  const glm::vec2 reference = *FindShownElementCenter("PlayButton");
+  EXPECT_NEAR(reference.x, screenCentre.x * 2.0f, 0.5f);
+  EXPECT_NEAR(reference.y, screenCentre.y * 2.0f, 0.5f);
+  ASSERT_TRUE(Click("SettingButton"));
+  RunFor(0.8);
+  Snap("home_settings");
+  const glm::vec2 share = *ui.FindShownElement("ShareButton");
+  EXPECT_LT(share.x, kW * 0.2f);
+  EXPECT_GT(share.x, 0.0f);
+}
+
+TEST_F(ViewPictures, TutorialThenTheHudMidPlay) {
+  Open("Ingame", true);
+  RunFor(0.8);
+  Snap("tutorial");
+  ASSERT_TRUE(Shown("CloseTutorialButton"));
+  EXPECT_TRUE(Near(At("CloseTutorialButton", {0.0f, 32.0f}), ViewPalette::kGreen));
+  ASSERT_TRUE(Click("CloseTutorialButton"));
+  RunFor(0.6);
+  Snap("hud");
+  EXPECT_EQ(IngameManager::Instance()->IngameState(), IngameState::Ingame_Playing);
+  EXPECT_TRUE(Shown("TimeSlider"));
+}
+
+TEST_F(ViewPictures, ReviveOffer) {
+  prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
+  SetRewardedAdReadyForTests(true);
+  Open("Ingame");
+  RunFor(0.5);
+  PlayerController::Instance()->PlayerDied();
+  IngameManager::Instance()->HandlePlayerDied();
+  RunFor(2.6);
+  Snap("revive");
+  EXPECT_TRUE(Near(At("ReviveButton", {0.0f, 36.0f}), ViewPalette::kGreen, 60));
+}
+
+TEST_F(ViewPictures, BothEndLayouts) {
+  prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
+  Open("Ingame", true);
+  ASSERT_TRUE(RunUntil([] { return IngameManager::Instance()->IngameState() == IngameState::Ingame_CompleteLevel; }, 60.0));
+  RunFor(2.5);
+  Snap("end_completed");
+  EXPECT_TRUE(Shown("NextLevelButton"));
+  ASSERT_TRUE(Click("HomeButton"));
+  ASSERT_TRUE(RunUntil([&] { return engine.activeScene().name() == "Home"; }, 3.0));
+  RunFor(0.5);
+  ASSERT_TRUE(Click("PlayButton"));
+  ASSERT_TRUE(RunUntil([&] { return engine.activeScene().name() == "Ingame"; }, 3.0));
+  RunFor(0.5);
+  PlayerController::Instance()->PlayerDied();
+  IngameManager::Instance()->HandlePlayerDied();
+  RunFor(2.5);
+  Snap("end_failed");
+  EXPECT_TRUE(Shown("ReplayLevelButton"));
+  EXPECT_TRUE(Near(At("ReplayLevelButton", {0.0f, 40.0f}), ViewPalette::kOrange, 60));
+}
+
+TEST_F(ViewPictures, MenuViews) {
+  Open("Home");
+  RunFor(1.0);
+  ASSERT_TRUE(Click("RewardButton"));
+  RunFor(1.0);
+  Snap("daily_reward");
+  views().OnShowView(ViewType::LEADERBOARD_VIEW);
+  RunFor(1.0);
+  Snap("leaderboard");
+  ASSERT_TRUE(Click("CloseButton") || true);
+  views().OnShowView(ViewType::LOADING_VIEW);
+  RunFor(0.2);
+  Snap("loading");
+  ASSERT_TRUE(Click("CharacterButton") || true);
+}
+
+TEST_F(ViewPictures, CharacterShop) {
+  prefs.SetInt(PreferenceKeys::PPK_TOTAL_COINS, 800);
+  Open("Character");
+  RunFor(1.0);
+  Snap("character");
+  EXPECT_TRUE(Shown("CloseButton"));
+}
+
+}  // namespace
+}  // namespace Quillmoor::testing

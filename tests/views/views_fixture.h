@@ -1,0 +1,169 @@
+// Fixture for view tests: a fresh engine with input, the UI system (1080x1920 screen unless told) and a
+// memory-only preference store; the game's four scenes registered with the shipped designer data
+// and a sound bank (so clicks reach the trace); helpers to run frames, open a scene, press a shown
+// button by name, read texts and collect the trace.
+#pragma once
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "content/game_scenes.h"
+#include "content/level_data.h"
+#include "content/services_object.h"
+#include "content/sound_bank.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/trace.h"
+#include "engine/input/input.h"
+#include "engine/storage/preference_store.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "gameplay/service_access.h"
+#include "ui/ui_lookup.h"
+#include "ui/view_manager.h"
+
+namespace Quillmoor::testing {
+
+class ViewsTest : public ::testing::Test {
+ protected:
+  static constexpr double kDt = 1.0 / 60.0;
+
+  explicit ViewsTest(glm::ivec2 screen = {1080, 1920}) : ui(Options(screen)) {
+    InputSystem::Reset();
+    engine.AddSystem(input);
+    engine.AddSystem(ui);
+    PreferenceStore::SetInstance(&prefs);
+    Random::Seed(4321);
+    Input::Queue({PointerEventKind::Move, {-100.0f, -100.0f}});
+  }
+  ~ViewsTest() override {
+    SetRewardedAdReadyForTests(std::nullopt);
+    engine.RemoveSystem(ui);
+    engine.RemoveSystem(input);
+    InputSystem::Reset();
+    if (tracing_) {
+      Trace::Close();
+      std::remove(tracePath_.c_str());
+    }
+  }
+
+  static UiSystemOptions Options(glm::ivec2 screen) {
+    UiSystemOptions o;
+    o.screenSize = screen;
+    return o;
+  }
+
+  // The shipped data, read once per test program.
+  static const ServicesContent& Content() {
+    static SoundBank sounds;
+    static const ServicesContent content = [] {
+      ServicesContentResult r = LoadServicesContent(QUILLMOOR_DATA_DIR);
+      EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+      r.content.sounds = &sounds;
+      return r.content;
+    }();
+    return content;
+  }
+  static const std::vector<LevelConfiguration>& Levels() {
+    static const LevelDataResult data = LoadLevelData(QUILLMOOR_DATA_DIR);
+    EXPECT_TRUE(data.ok) << data.error;
+    return data.levels;
+  }
+
+  void RegisterScenes(bool autoplay = false) {
+    GameScenesOptions options;
+    options.levels = Levels();
+    options.services = &Content();
+    options.autoplay = autoplay;
+    RegisterGameScenes(engine, options);
+  }
+  // Registers the scenes and opens `name` as the app does (then runs one frame).
+  void Open(const std::string& name, bool autoplay = false) {
+    RegisterScenes(autoplay);
+    engine.LoadSceneNow(name);
+    Frames(1);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
+  }
+  void RunFor(double seconds) { Frames(static_cast<int>(seconds / kDt + 0.5)); }
+  template <class Done>
+  bool RunUntil(Done done, double maxSeconds) {
+    for (int i = 0; i < static_cast<int>(maxSeconds / kDt); ++i) {
+      if (done()) return true;
+      engine.RunFrame(kDt);
+    }
+    return done();
+  }
+
+  // Presses and releases the shown element called `name` in the next frame, as a script's click.
+  bool Click(const std::string& name) {
+    const std::optional<glm::vec2> at = ui.FindShownElement(name);
+    if (!at) return false;
+    Input::Queue({PointerEventKind::Down, *at});
+    Input::Queue({PointerEventKind::Up, *at});
+    Frames(1);
+    return true;
+  }
+  bool Shown(const std::string& name) { return ui.FindShownElement(name).has_value(); }
+
+  ViewManager& views() { return *ViewManager::Instance(); }
+  // The text of the object called `name` in the persistent scene (where the views live).
+  std::string TextOf(const std::string& name) {
+    GameObject* o = engine.persistentScene().FindObject(name);
+    const Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text() : std::string("<no text " + name + ">");
+  }
+  template <class T>
+  T* Find(const std::string& name) {
+    GameObject* o = engine.persistentScene().FindObject(name);
+    if (!o) o = engine.activeScene().FindObject(name);
+    return o ? o->GetComponent<T>() : nullptr;
+  }
+
+  void StartTrace() {
+    tracePath_ = ::testing::TempDir() + "views_trace_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".jsonl";
+    ASSERT_TRUE(Trace::Open(tracePath_));
+    tracing_ = true;
+  }
+  // The trace so far: the file is closed to flush it, read into what came before, and reopened.
+  std::string TraceText() {
+    Trace::Close();
+    std::ifstream in(tracePath_);
+    std::stringstream s;
+    s << in.rdbuf();
+    traced_ += s.str();
+    Trace::Open(tracePath_);
+    return traced_;
+  }
+  // Trace lines of one event, in order.
+  std::vector<std::string> TraceLines(const std::string& event) {
+    std::vector<std::string> out;
+    std::istringstream lines(TraceText());
+    const std::string key = "\"event\":\"" + event + "\"";
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(key) != std::string::npos) out.push_back(line);
+    }
+    return out;
+  }
+
+  // Declared first so they outlive the engine's scenes.
+  PreferenceStore prefs;
+  InputSystem input;
+  UiSystem ui;
+  Engine engine;
+
+ private:
+  std::string tracePath_;
+  std::string traced_;
+  bool tracing_ = false;
+};
+
+}  // namespace Quillmoor::testing
