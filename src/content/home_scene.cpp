@@ -102,7 +102,7 @@ void BuildHomeScene(Scene& scene, const ServicesContent* services) {
   static const std::shared_ptr<Mesh> defaultBall(BuildBallMesh(BallStyle{}));
   auto& renderer = ballMesh.AddComponent<MeshRenderer>(defaultBall, Lit({1.0f, 0.3f, 0.3f, 1.0f}, 0.6f, 0.4f));
 
-  AddSkyCamera(scene, {0.0f, 2.0f, 21.0f}, {0.0f, -9.0f, 0.0f}, sky);
+  AddSkyCamera(scene, {0.0f, 3.0f, 25.0f}, {0.0f, -7.0f, 0.0f}, sky);
 
   GameObject& managerObject = scene.CreateObject("HomeManager");
   auto& manager = managerObject.AddComponent<HomeManager>();

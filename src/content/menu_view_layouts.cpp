@@ -51,9 +51,10 @@ void BuildCharacterView(GameObject& root) {
                                  "", 84.0f);
   view.unlockButton = &unlock;
   GameObject& face = *unlock.gameObject().FindChild("Face");
-  AddCaption(face, "UnlockLabel", UiPlace::At({-110.0f, 0.0f}, {300.0f, 120.0f}), "UNLOCK", 66.0f);
-  AddIcon(face, "CoinIcon", UiPlace::At({90.0f, 0.0f}, {84.0f, 84.0f}), Icon::Coin, kGold);
-  view.charPriceText = &AddCaption(face, "CharPriceText", UiPlace::At({200.0f, 0.0f}, {150.0f, 110.0f}), "0", 62.0f, kWhite,
+  Text& unlockLabel = AddCaption(face, "UnlockLabel", UiPlace::At({-95.0f, 0.0f}, {360.0f, 120.0f}), "UNLOCK", 66.0f);
+  unlockLabel.wrap = false;
+  AddIcon(face, "CoinIcon", UiPlace::At({125.0f, 0.0f}, {76.0f, 76.0f}), Icon::Coin, kGold);
+  view.charPriceText = &AddCaption(face, "CharPriceText", UiPlace::At({240.0f, 0.0f}, {140.0f, 110.0f}), "0", 60.0f, kWhite,
                                    TextAnchor::MiddleLeft);
 }
 

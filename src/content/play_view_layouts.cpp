@@ -74,7 +74,7 @@ void BuildReviveView(GameObject& root) {
   AddImage(root, "Backdrop", UiPlace::Fill(), {0.02f, 0.03f, 0.10f, 0.72f});
 
   GameObject& card = AddCard(root, "ReviveCard", UiPlace::At({0.0f, 60.0f}, {880.0f, 1120.0f})).gameObject();
-  AddCaption(card, "Title", UiPlace::At({0.0f, 440.0f}, {820.0f, 110.0f}), "SECOND CHANCE?", 82.0f, kGold);
+  AddCaption(card, "Title", UiPlace::At({0.0f, 440.0f}, {820.0f, 110.0f}), "CONTINUE?", 96.0f, kGold);
   AddText(card, "Subtitle", UiPlace::At({0.0f, 350.0f}, {820.0f, 70.0f}), "Watch a short video to keep going", 42.0f, kMuted);
 
   Image& track = AddImage(card, "ReviveTrack", UiPlace::At({0.0f, 80.0f}, {400.0f, 400.0f}), {0.0f, 0.0f, 0.0f, 0.35f},

@@ -6,10 +6,18 @@
 
 namespace Quillmoor {
 
+std::optional<glm::vec2> FindShownElementOnScreen(UiSystem& ui, const std::string& name) {
+  const std::optional<glm::vec2> at = ui.FindShownElement(name);
+  // A side button parked past the screen's edge is laid out but not shown.
+  const glm::vec2 size(ui.screenSize());
+  if (!at || at->x < 0.0f || at->y < 0.0f || at->x > size.x || at->y > size.y) return std::nullopt;
+  return at;
+}
+
 std::optional<glm::vec2> FindShownElementCenter(const std::string& name) {
   UiSystem* ui = UiSystem::Current();
   if (!ui) return std::nullopt;
-  const std::optional<glm::vec2> screen = ui->FindShownElement(name);
+  const std::optional<glm::vec2> screen = FindShownElementOnScreen(*ui, name);
   if (!screen) return std::nullopt;
   // Screen pixels to canvas space (origin at the centre, y up), then to reference pixels.
   const glm::vec2 canvas = Canvas::ComputeViewport(ui->screenSize()).ScreenToCanvas(*screen);

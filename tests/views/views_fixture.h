@@ -105,19 +105,37 @@ class ViewsTest : public ::testing::Test {
 
   // Presses and releases the shown element called `name` in the next frame, as a script's click.
   bool Click(const std::string& name) {
-    const std::optional<glm::vec2> at = ui.FindShownElement(name);
+    Relayout();
+    const std::optional<glm::vec2> at = FindShownElementOnScreen(ui, name);
     if (!at) return false;
     Input::Queue({PointerEventKind::Down, *at});
     Input::Queue({PointerEventKind::Up, *at});
     Frames(1);
     return true;
   }
-  bool Shown(const std::string& name) { return ui.FindShownElement(name).has_value(); }
+  bool Shown(const std::string& name) {
+    Relayout();
+    return FindShownElementOnScreen(ui, name).has_value();
+  }
+  // Lays the UI out as it stands now (the input step's layout predates this frame's updates).
+  void Relayout() { ui.BuildShapes(ui.screenSize(), shapes_); }
+  // The object called `name` (views first) is active in the hierarchy.
+  bool Active(const std::string& name) {
+    GameObject* o = engine.persistentScene().FindObject(name);
+    if (!o) o = engine.activeScene().FindObject(name);
+    return o && o->activeInHierarchy();
+  }
 
   ViewManager& views() { return *ViewManager::Instance(); }
   // The text of the object called `name` in the persistent scene (where the views live).
   std::string TextOf(const std::string& name) {
     GameObject* o = engine.persistentScene().FindObject(name);
+    const Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text() : std::string("<no text " + name + ">");
+  }
+  // The text of the object called `name` inside one view (names repeat across views).
+  std::string TextIn(const Component* view, const std::string& name) {
+    GameObject* o = view ? view->gameObject().FindChild(name) : nullptr;
     const Text* t = o ? o->GetComponent<Text>() : nullptr;
     return t ? t->text() : std::string("<no text " + name + ">");
   }
@@ -161,6 +179,7 @@ class ViewsTest : public ::testing::Test {
   Engine engine;
 
  private:
+  UiShapeList shapes_;
   std::string tracePath_;
   std::string traced_;
   bool tracing_ = false;
