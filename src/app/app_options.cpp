@@ -25,7 +25,8 @@ ParsedOptions ParseAppOptions(int argc, char** argv) {
   app.add_option("--pref", o.prefs, "KEY=VALUE: set a preference before the first frame (repeatable)");
   app.add_option("--window", window, "Window size WxH (default 540x960)");
   app.add_option("--screenshot", o.screenshotFile, "Render --frames N frames and save the last as PNG");
-  app.add_flag("--check-data", o.checkData, "Validate the designer data and exit");
+  app.add_flag("--check-data", o.checkData, "Validate the designer data and exit (2 when it has problems)");
+  app.add_flag("--autoplay", o.autoplay, "Let the bot play the levels (soak runs, demos)");
 
   try {
     app.parse(argc, argv);

@@ -22,6 +22,7 @@ struct AppOptions {
   int windowWidth = 540, windowHeight = 960;
   std::string screenshotFile;
   bool checkData = false;
+  bool autoplay = false;
 };
 
 struct ParsedOptions {

@@ -92,7 +92,7 @@ int CheckData(const std::string& contentDir) {
   for (std::string& p : LoadServicesContent(contentDir, true).problems) problems.push_back(std::move(p));
   for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   if (problems.empty()) std::printf("quillmoor: designer data in %s is consistent\n", contentDir.c_str());
-  return problems.empty() ? 0 : 1;
+  return problems.empty() ? 0 : kUsageError;
 }
 
 }  // namespace
@@ -244,6 +244,7 @@ int RunGame(const AppOptions& options, const char* argv0) {
     IngameSceneOptions ingame;
     ingame.levels = levels.levels;
     ingame.services = &services.content;
+    ingame.autoplay = options.autoplay;
     RegisterIngameScene(engine, ingame);
     RegisterDemoScene(engine);
     RegisterShowcaseScene(engine);

@@ -44,7 +44,12 @@ bool EnumValue(DataReader& r, const DataJson& v, const std::string& field, const
         return true;
       }
     }
-    return r.Fail(field, "\"" + v.get<std::string>() + "\" is not one of " + NameList(names));
+    // Built piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + starting with a literal.
+    std::string message = "\"";
+    message += v.get<std::string>();
+    message += "\" is not one of ";
+    message += NameList(names);
+    return r.Fail(field, message);
   }
   if (v.is_number_integer()) {
     for (const auto& [name, value] : names) {
