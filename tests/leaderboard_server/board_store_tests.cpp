@@ -18,7 +18,9 @@ namespace {
 
 std::string Text(const std::vector<BoardEntry>& entries) {
   std::string text;
-  for (const BoardEntry& entry : entries) text += entry.name + "|" + std::to_string(entry.score) + "\n";
+  for (const BoardEntry& entry : entries) {
+    text += entry.name + "|" + std::to_string(entry.score) + "\n";
+  }
   return text;
 }
 
@@ -90,7 +92,9 @@ TEST_P(BoardStoreTest, KeepsTheHigherScoreBestFirstWithTiesByName) {
       {"Ann", 12}, {"Bob", 30}, {"Ann", 20}, {"Ann", 5}, {"bob", 20}, {"Cy", -4}, {"Cy", -9},
       {"a/b c", 20}, {"\xff\x01", 20}, {"Zed", 0},
   };
-  for (const auto& write : writes) ASSERT_EQ(store_->Submit(write.name, write.score), StoreStatus::kOk);
+  for (const auto& write : writes) {
+    ASSERT_EQ(store_->Submit(write.name, write.score), StoreStatus::kOk);
+  }
   // Ties bytewise: "A" < "a" < "b" < "\xff".
   EXPECT_EQ(Read(), "Bob|30\nAnn|20\na/b c|20\nbob|20\n\xff\x01|20\nZed|0\nCy|-4\n");
 }
@@ -106,7 +110,9 @@ TEST_P(BoardStoreTest, ReadsOnlyTheBestUpToTheLimit) {
   EXPECT_EQ(Read(10), all);
 
   // Where the limit cuts a run of equal scores, the names that make it still come in name order.
-  for (const char* name : {"T4", "T2", "T3", "T1"}) ASSERT_EQ(store_->Submit(name, 95), StoreStatus::kOk);
+  for (const char* name : {"T4", "T2", "T3", "T1"}) {
+    ASSERT_EQ(store_->Submit(name, 95), StoreStatus::kOk);
+  }
   const std::string cut = Read(3);
   ASSERT_EQ(std::count(cut.begin(), cut.end(), '\n'), 3) << cut;
   std::vector<std::string> names;

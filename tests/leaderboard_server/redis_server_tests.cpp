@@ -1,6 +1,7 @@
 // The server program on a Redis of the test's own: two servers as one board (also when both raise
 // the same name at once), 503 at once while Redis is down or silent, and recovery with nothing lost
-// after it restarts. Relies on the server-process and Redis-process helpers and on cpp-httplib's client.
+// after it restarts. Relies on the server-process and Redis-process helpers and on cpp-httplib's
+// client.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -67,8 +68,9 @@ class SilentListener {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof(address);
-    if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        listen(fd_, 64) == 0 && getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (fd_ >= 0 && bind(fd_, generic, sizeof(address)) == 0 && listen(fd_, 64) == 0 &&
+        getsockname(fd_, generic, &length) == 0) {
       port_ = ntohs(address.sin_port);
     }
   }

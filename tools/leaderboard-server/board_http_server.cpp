@@ -11,8 +11,6 @@ namespace Quillmoor {
 
 namespace {
 
-// Each keep-alive connection holds a worker, so the pool is sized for many clients at once.
-constexpr std::size_t kWorkerThreads = 64;
 constexpr std::size_t kKeepAliveRequests = 100;
 constexpr time_t kKeepAliveSeconds = 2;
 // The library listens with a backlog of 5: a burst of new clients past that has its connection
@@ -31,7 +29,7 @@ struct BoardHttpServer::Impl {
   Impl(BoardStore& board, BoardCodes board_codes, std::size_t limit)
       : store(board), codes(std::move(board_codes)), read_limit(limit) {
     // httplib takes ownership of the raw queue it is handed.
-    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server.new_task_queue = [] { return new httplib::ThreadPool(BoardHttpServer::kWorkerThreads); };
     server.set_keep_alive_max_count(kKeepAliveRequests);
     // An idle connection holds a worker, and stopping waits for it: keep idle ones briefly.
     server.set_keep_alive_timeout(kKeepAliveSeconds);

@@ -2,6 +2,7 @@
 // Relies on cpp-httplib internally (kept out of this header) and on a BoardStore owned by the caller.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,9 @@ namespace Quillmoor {
 
 class BoardHttpServer {
  public:
+  // Requests answered at once, one per worker thread; each open keep-alive connection holds one.
+  static constexpr std::size_t kWorkerThreads = 64;
+
   // `store` must outlive the server. A read lists the best `read_limit` entries (at least 1).
   BoardHttpServer(BoardStore& store, BoardCodes codes,
                   std::size_t read_limit = kDefaultBoardReadLimit);

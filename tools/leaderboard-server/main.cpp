@@ -48,7 +48,8 @@ std::string HostForDisplay(const std::string& address) {
 }
 
 struct RedisOptions {
-  std::size_t connections = 16;
+  // One per worker: a request never waits for a free connection.
+  std::size_t connections = Quillmoor::BoardHttpServer::kWorkerThreads;
   int timeout_ms = 500;
 };
 

@@ -42,8 +42,8 @@ RedisBoardStore::~RedisBoardStore() = default;
 std::string RedisBoardStore::BoardKey(std::string_view read_code) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
-  const bool hashed =
-      EVP_Digest(read_code.data(), read_code.size(), digest.data(), &length, EVP_sha256(), nullptr) == 1;
+  const bool hashed = EVP_Digest(read_code.data(), read_code.size(), digest.data(), &length,
+                                 EVP_sha256(), nullptr) == 1;
   // Only an out-of-memory libcrypto fails here; a fixed key would merge boards, so stop instead.
   if (!hashed) std::abort();
   constexpr char kHex[] = "0123456789abcdef";
@@ -76,7 +76,8 @@ StoreStatus RedisBoardStore::ReadBest(std::size_t limit, std::vector<BoardEntry>
   entries.resize(reply->elements / 2);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const redisReply* member = reply->element[2 * i];
-    if (member->type != REDIS_REPLY_STRING || !ParseScore(*reply->element[2 * i + 1], entries[i].score)) {
+    const redisReply* score = reply->element[2 * i + 1];
+    if (member->type != REDIS_REPLY_STRING || !ParseScore(*score, entries[i].score)) {
       entries.clear();
       return StoreStatus::kFailed;
     }

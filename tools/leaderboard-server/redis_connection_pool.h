@@ -23,7 +23,7 @@ struct RedisEndpoint {
 };
 
 struct RedisPoolSettings {
-  std::size_t connections = 16;
+  std::size_t connections = 64;
   // Bounds a connect, each command, and the wait for a free connection when all are lent.
   std::chrono::milliseconds timeout{500};
   // After a failed connect, calls fail at once for this long; then one call tries again.
