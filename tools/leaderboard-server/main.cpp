@@ -18,7 +18,7 @@
 #include "coalesced_read_store.h"
 #include "redis_board_store.h"
 #include "sqlite_board_store.h"
-#include "store_spec.h"
+#include "store_address.h"
 
 namespace {
 
@@ -55,23 +55,25 @@ struct RedisOptions {
 
 // Null, with the reason on stderr, when the store cannot be opened. A Redis that is down now is no
 // reason not to start: the server answers 503 until it is up, like it does after an outage.
-std::unique_ptr<Quillmoor::BoardStore> OpenStore(const Quillmoor::StoreSpec& spec,
+std::unique_ptr<Quillmoor::BoardStore> OpenStore(const Quillmoor::StoreAddress& where,
                                                  const RedisOptions& redis,
                                                  const std::string& read_code) {
-  if (spec.kind == Quillmoor::StoreSpec::Kind::kSqlite) {
+  if (where.kind == Quillmoor::StoreAddress::Kind::kSqlite) {
     std::string error;
-    auto store = Quillmoor::SqliteBoardStore::Open(spec.path, error);
-    if (!store) std::cerr << "cannot open the board database " << spec.path << ": " << error << "\n";
+    auto store = Quillmoor::SqliteBoardStore::Open(where.path, error);
+    if (!store) {
+      std::cerr << "cannot open the board database " << where.path << ": " << error << "\n";
+    }
     return store;
   }
   Quillmoor::RedisPoolSettings settings;
   settings.connections = redis.connections;
   settings.timeout = std::chrono::milliseconds(redis.timeout_ms);
   auto store = std::make_unique<Quillmoor::RedisBoardStore>(
-      Quillmoor::RedisEndpoint{spec.host, spec.port, spec.database}, settings, read_code);
+      Quillmoor::RedisEndpoint{where.host, where.port, where.database}, settings, read_code);
   std::string error;
   if (!store->Ping(error)) {
-    std::cerr << "redis at " << HostForDisplay(spec.host) << ":" << spec.port
+    std::cerr << "redis at " << HostForDisplay(where.host) << ":" << where.port
               << " does not answer (" << error << "); answering 503 until it does\n";
   }
   return store;
@@ -136,8 +138,9 @@ int main(int argc, char** argv) {
                  "or --db FILE\n";
     return kUsageError;
   }
-  const auto spec = Quillmoor::ParseStoreSpec(store_text.empty() ? "sqlite:" + db_path : store_text);
-  if (!spec) {
+  const auto where =
+      Quillmoor::ParseStoreAddress(store_text.empty() ? "sqlite:" + db_path : store_text);
+  if (!where) {
     std::cerr << "--store takes sqlite:FILE or redis://HOST:PORT[/DB]\n";
     return kUsageError;
   }
@@ -151,7 +154,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  const auto store = OpenStore(*spec, redis, read_code);
+  const auto store = OpenStore(*where, redis, read_code);
   if (!store) return kRunError;
   Quillmoor::CoalescedReadStore shared_reads(*store, read_limit);
   Quillmoor::BoardHttpServer server(shared_reads, Quillmoor::BoardCodes{write_code, read_code},

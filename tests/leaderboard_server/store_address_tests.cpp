@@ -1,17 +1,17 @@
 // The server's --store text: the two forms it takes and the near misses it refuses.
 #include <gtest/gtest.h>
 
-#include "store_spec.h"
+#include "store_address.h"
 
 namespace Quillmoor {
 namespace {
 
-TEST(StoreSpecTest, ReadsAnSqliteFileOrARedisAddress) {
-  const auto sqlite = ParseStoreSpec("sqlite:data/board.db");
+TEST(StoreAddressTest, ReadsAnSqliteFileOrARedisAddress) {
+  const auto sqlite = ParseStoreAddress("sqlite:data/board.db");
   ASSERT_TRUE(sqlite);
-  EXPECT_EQ(sqlite->kind, StoreSpec::Kind::kSqlite);
+  EXPECT_EQ(sqlite->kind, StoreAddress::Kind::kSqlite);
   EXPECT_EQ(sqlite->path, "data/board.db");
-  EXPECT_EQ(ParseStoreSpec("sqlite::memory:")->path, ":memory:");
+  EXPECT_EQ(ParseStoreAddress("sqlite::memory:")->path, ":memory:");
 
   const struct {
     const char* text;
@@ -25,16 +25,16 @@ TEST(StoreSpecTest, ReadsAnSqliteFileOrARedisAddress) {
       {"redis://localhost:1/15", "localhost", 1, 15},
   };
   for (const auto& c : redis) {
-    const auto spec = ParseStoreSpec(c.text);
-    ASSERT_TRUE(spec) << c.text;
-    EXPECT_EQ(spec->kind, StoreSpec::Kind::kRedis) << c.text;
-    EXPECT_EQ(spec->host, c.host) << c.text;
-    EXPECT_EQ(spec->port, c.port) << c.text;
-    EXPECT_EQ(spec->database, c.database) << c.text;
+    const auto address = ParseStoreAddress(c.text);
+    ASSERT_TRUE(address) << c.text;
+    EXPECT_EQ(address->kind, StoreAddress::Kind::kRedis) << c.text;
+    EXPECT_EQ(address->host, c.host) << c.text;
+    EXPECT_EQ(address->port, c.port) << c.text;
+    EXPECT_EQ(address->database, c.database) << c.text;
   }
 }
 
-TEST(StoreSpecTest, RefusesEverythingElse) {
+TEST(StoreAddressTest, RefusesEverythingElse) {
   for (const char* text : {
            "", "board.db", "sqlite:", "sqlite", "SQLITE:x.db", "redis://", "redis://host",
            "redis://host:", "redis://:6379", "redis://host:0", "redis://host:65536",
@@ -43,7 +43,7 @@ TEST(StoreSpecTest, RefusesEverythingElse) {
            "redis://[::1:6379", "redis://[]:6379", "redis://[::1]6379", "redis://ho st:6379",
            "rediss://host:6379", "redis:/host:6379",
        }) {
-    EXPECT_FALSE(ParseStoreSpec(text)) << text;
+    EXPECT_FALSE(ParseStoreAddress(text)) << text;
   }
 }
 

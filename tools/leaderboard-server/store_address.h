@@ -8,7 +8,7 @@
 
 namespace Quillmoor {
 
-struct StoreSpec {
+struct StoreAddress {
   enum class Kind { kSqlite, kRedis };
   Kind kind = Kind::kSqlite;
   std::string path;  // SQLite: the file
@@ -20,6 +20,6 @@ struct StoreSpec {
 // "sqlite:FILE" with a non-empty FILE (taken as it is), or "redis://HOST:PORT" with an optional
 // "/DB": HOST a name, an IPv4 address or an IPv6 address in brackets, PORT 1 to 65535, DB a decimal
 // number from 0 to 999999. Empty for anything else (user names, passwords and queries included).
-std::optional<StoreSpec> ParseStoreSpec(std::string_view text);
+std::optional<StoreAddress> ParseStoreAddress(std::string_view text);
 
 }  // namespace Quillmoor

@@ -1,5 +1,5 @@
 // Parsing of the --store text. Relies only on the standard library.
-#include "store_spec.h"
+#include "store_address.h"
 
 namespace Quillmoor {
 
@@ -29,22 +29,22 @@ bool IsIpv6Byte(char c) {
          c == '.';
 }
 
-std::optional<StoreSpec> ParseRedis(std::string_view rest) {
-  StoreSpec spec;
-  spec.kind = StoreSpec::Kind::kRedis;
+std::optional<StoreAddress> ParseRedis(std::string_view rest) {
+  StoreAddress address;
+  address.kind = StoreAddress::Kind::kRedis;
   if (!rest.empty() && rest.front() == '[') {
     const std::size_t close = rest.find(']');
     if (close == std::string_view::npos || close == 1) return std::nullopt;
-    spec.host = std::string(rest.substr(1, close - 1));
-    for (const char c : spec.host) {
+    address.host = std::string(rest.substr(1, close - 1));
+    for (const char c : address.host) {
       if (!IsIpv6Byte(c)) return std::nullopt;
     }
     rest.remove_prefix(close + 1);
   } else {
     const std::size_t colon = rest.find(':');
     if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-    spec.host = std::string(rest.substr(0, colon));
-    for (const char c : spec.host) {
+    address.host = std::string(rest.substr(0, colon));
+    for (const char c : address.host) {
       if (!IsHostByte(c)) return std::nullopt;
     }
     rest.remove_prefix(colon);
@@ -54,23 +54,23 @@ std::optional<StoreSpec> ParseRedis(std::string_view rest) {
   const std::size_t slash = rest.find('/');
   const auto port = ParseNumber(rest.substr(0, slash), 1, 65535);
   if (!port) return std::nullopt;
-  spec.port = *port;
+  address.port = *port;
   if (slash != std::string_view::npos) {
     const auto database = ParseNumber(rest.substr(slash + 1), 0, 999999);
     if (!database) return std::nullopt;
-    spec.database = *database;
+    address.database = *database;
   }
-  return spec;
+  return address;
 }
 
 }  // namespace
 
-std::optional<StoreSpec> ParseStoreSpec(std::string_view text) {
+std::optional<StoreAddress> ParseStoreAddress(std::string_view text) {
   if (text.substr(0, kSqlitePrefix.size()) == kSqlitePrefix) {
     if (text.size() == kSqlitePrefix.size()) return std::nullopt;
-    StoreSpec spec;
-    spec.path = std::string(text.substr(kSqlitePrefix.size()));
-    return spec;
+    StoreAddress address;
+    address.path = std::string(text.substr(kSqlitePrefix.size()));
+    return address;
   }
   if (text.substr(0, kRedisPrefix.size()) == kRedisPrefix) {
     return ParseRedis(text.substr(kRedisPrefix.size()));
