@@ -11,6 +11,8 @@
 #include "app/http_system.h"
 #include "app/paths.h"
 #include "app/preference_system.h"
+#include "content/ad_data.h"
+#include "content/ads_object.h"
 #include "content/demo_scene.h"
 #include "content/ingame_scene.h"
 #include "content/level_data.h"
@@ -28,12 +30,14 @@
 #include "engine/ui/render_bridge/ui_render_bridge.h"
 #include "engine/ui/ui_gallery.h"
 #include "engine/ui/ui_system.h"
+#include "platform/ads/simulated_ads.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/notifications/local_notifications.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/share/share_sheet.h"
 #include "progression/preference_keys.h"
+#include "services/ad_overlay_view.h"
 #include "services/leaderboard_manager.h"
 #include "services/release_settings.h"
 
@@ -90,6 +94,8 @@ bool ReadFile(const std::string& path, std::string& out) {
 int CheckData(const std::string& contentDir) {
   std::vector<std::string> problems = CheckLevelDataFile(contentDir);
   for (std::string& p : LoadServicesContent(contentDir, true).problems) problems.push_back(std::move(p));
+  const AdRulesResult adRules = LoadAdRules(contentDir);
+  if (!adRules.ok) problems.push_back(adRules.error);
   for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   if (problems.empty()) std::printf("quillmoor: designer data in %s is consistent\n", contentDir.c_str());
   return problems.empty() ? 0 : kUsageError;
@@ -149,9 +155,23 @@ int RunGame(const AppOptions& options, const char* argv0) {
     for (const std::string& p : services.problems) std::fprintf(stderr, "quillmoor: %s\n", p.c_str());
     return kUsageError;
   }
+  const AdRulesResult adRules = LoadAdRules(contentDir);
+  if (!adRules.ok) {
+    std::fprintf(stderr, "quillmoor: %s\n", adRules.error.c_str());
+    return kUsageError;
+  }
+  services.content.adRules = adRules.rules;
   ReleaseSettings::LoadResult release = ReleaseSettings::Load(contentDir, dataDir, [](const char* n) { return std::getenv(n); });
   for (const std::string& p : release.problems) std::fprintf(stderr, "quillmoor: %s\n", p.c_str());
   ReleaseSettings::SetCurrent(&release.settings);
+  // The simulated ad networks outlive the engine and every wrapper that talks to them.
+  std::vector<std::string> adProblems;
+  SimulatedAdsConfig adsConfig = SimulatedAdsConfigFrom(release.settings, adProblems);
+  for (const std::string& p : adProblems) std::fprintf(stderr, "quillmoor: %s\n", p.c_str());
+  adsConfig.seed = Random::NextSeed();
+  // The ad screen reads the pointer in the pixels Input reports: the game's screen.
+  if (!options.headless) adsConfig.screenSize = {options.windowWidth, options.windowHeight};
+  SimulatedAds ads(adsConfig);
 
   if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {
     std::fprintf(stderr, "quillmoor: cannot write trace file %s\n", options.traceFile.c_str());
@@ -177,6 +197,7 @@ int RunGame(const AppOptions& options, const char* argv0) {
     }
     InputSystem input;
     engine.AddSystem(input);
+    ads.Attach(engine);
     UiSystem ui;
     engine.AddSystem(ui);
     if (!ui.fontError().empty()) std::fprintf(stderr, "quillmoor: %s\n", ui.fontError().c_str());
@@ -257,6 +278,7 @@ int RunGame(const AppOptions& options, const char* argv0) {
     }
     // The services live on an object that survives every load; it is made with the first scene.
     AddServicesObject(engine.activeScene(), services.content);
+    AdOverlayView::Create(engine.persistentScene(), ads.screen());
     engine.LoadSceneNow(first);
 
     if (headless) {
@@ -264,7 +286,11 @@ int RunGame(const AppOptions& options, const char* argv0) {
       run.frames = options.frames;
       run.dt = options.dt;
       run.script = std::move(script);
-      run.findElement = [&ui](const std::string& name) { return ui.FindShownElement(name); };
+      // The ad screen comes first: while it is up the game (and its UI layout) stands still.
+      run.findElement = [&ui, &ads](const std::string& name) {
+        if (auto at = ads.FindElement(name)) return at;
+        return ui.FindShownElement(name);
+      };
       HeadlessRunner runner(engine);
       const HeadlessResult result = runner.Run(run);
       if (!result.ok) {
@@ -292,6 +318,7 @@ int RunGame(const AppOptions& options, const char* argv0) {
 
     // Scenes go while every system they talk to still exists; then the systems, then the engine.
     engine.Shutdown();
+    ads.Detach();
     (headless ? *nullRenderer : *window.renderer).SetUiPainter(nullptr);
     LeaderboardManager::SetHttpClient(nullptr);
     ShareSheet::SetInstance(nullptr);

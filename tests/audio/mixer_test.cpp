@@ -358,13 +358,16 @@ TEST(MixerThreadTest, ChangesFromTheMainThreadReachAMixingThread) {
   // and a few blocks later its fades have ended.
   const AudioSourceId probe = mixer.CreateSource();
   mixer.Play(probe, clip, true);
-  for (int wait = 0; wait < 2000 && mixer.PositionFrames(probe) < 2048; ++wait) {
+  // The probe loops, so its position wraps: keep the furthest one seen while mixing goes on.
+  auto heard = mixer.PositionFrames(probe);
+  for (int wait = 0; wait < 2000 && heard < 2048; ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    heard = std::max(heard, mixer.PositionFrames(probe));
   }
   run = false;
   audio.join();
   ASSERT_EQ(mixer.DroppedCommands(), 0);
-  ASSERT_GE(mixer.PositionFrames(probe), 2048);
+  ASSERT_GE(heard, 2048);
   EXPECT_EQ(mixer.ActiveVoices(), 1);
   EXPECT_FALSE(mixer.IsPlaying(s));
   mixer.Stop(probe);

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -121,8 +122,11 @@ TEST_F(LeaderboardTest, WritesAndReadsTheRealServer) {
     board_->SetPlayerLeaderboardData();
   }
   RunUntil([&] { return http_->PendingCount() == 0; });
-  ASSERT_FALSE(reported.empty());
-  EXPECT_NE(reported[0].find("/add-pipe/Ann+Lee/12"), std::string::npos) << reported[0];
+  ASSERT_EQ(reported.size(), 4u);
+  // The writes run side by side, so they finish in any order.
+  EXPECT_EQ(std::count_if(reported.begin(), reported.end(),
+                          [](const std::string& url) { return url.find("/add-pipe/Ann+Lee/12") != std::string::npos; }),
+            1);
   for (const auto& url : reported) EXPECT_EQ(url.find(kWrite), std::string::npos) << "the write code is redacted";
 
   std::optional<std::vector<LeaderboardParams>> entries;

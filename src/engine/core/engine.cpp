@@ -64,6 +64,9 @@ void Engine::RunFrame(double realDelta) {
     routines_.ResumeEndOfFrame();                                         // 9 end of frame
     for (EngineSystem* s : systems_) s->Present();
     ProcessDestroysAndLoads();                                            // 10 destroys, loads
+  } else {
+    for (EngineSystem* s : systems_) s->Render();
+    for (EngineSystem* s : systems_) s->Present();
   }
   for (EngineSystem* s : systems_) s->AfterFrame(realTime_);
 }
@@ -135,7 +138,9 @@ void Engine::CompactRegistry() {
   registryHoles_ = 0;
 }
 
-void Engine::SetPaused(bool paused) {
+void Engine::SetPaused(bool paused, PauseSource source) {
+  (source == PauseSource::App ? appPaused_ : overlayPaused_) = paused;
+  paused = appPaused_ || overlayPaused_;
   if (paused == paused_) return;
   paused_ = paused;
   ++iterating_;

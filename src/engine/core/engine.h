@@ -29,13 +29,16 @@ class Engine {
   static Engine& Current();
   static bool HasCurrent();
 
-  // Runs one frame after realDelta seconds of real time. While paused only input is polled and
-  // the clocks move; no game hook runs.
+  // Runs one frame after realDelta seconds of real time. While paused input is polled, the clocks
+  // move and the frame is still drawn (an overlay may be up), but no game hook runs.
   void RunFrame(double realDelta);
 
   void AddSystem(EngineSystem& system) { systems_.push_back(&system); }
   void RemoveSystem(EngineSystem& system);
-  void SetPaused(bool paused);
+  // The app is paused while any source holds it: the app in the background (or a script's
+  // pause), or a full-screen overlay such as an ad. Hooks see one pause and one resume.
+  enum class PauseSource { App, Overlay };
+  void SetPaused(bool paused, PauseSource source = PauseSource::App);
   bool paused() const { return paused_; }
   // Tells systems the app is ending (storage saves, audio stops).
   void Quit();
@@ -103,6 +106,8 @@ class Engine {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
 
   bool paused_ = false;
+  bool appPaused_ = false;
+  bool overlayPaused_ = false;
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;
   double gameTime_ = 0.0;

@@ -19,7 +19,7 @@ void SimulatedAds::Attach(Engine& engine) {
   engine_ = &engine;
   engine.AddSystem(*this);
   lastRealTime_ = engine.realTime();
-  screen_.SetPauseHandler([&engine](bool paused) { engine.SetPaused(paused); });
+  screen_.SetPauseHandler([&engine](bool paused) { engine.SetPaused(paused, Engine::PauseSource::Overlay); });
   AdSdks::Install(&adUnit_, &placement_, &screen_);
 }
 
