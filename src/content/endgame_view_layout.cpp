@@ -66,7 +66,7 @@ void BuildEndGameView(GameObject& root) {
   view.mainButtonsPanelTrans = &mainButtons;
   const Icon next = Icon::Next, replay = Icon::Replay;
   const UiPlace whole = UiPlace::At({0.0f, 0.0f}, {700.0f, 220.0f});
-  Button& nextLevel = AddPillButton(mainButtons.gameObject(), "NextLevelButton", whole, kGreen, "NEXT LEVEL", 74.0f, &next);
+  Button& nextLevel = AddPillButton(mainButtons.gameObject(), "NextLevelButton", whole, kGreen, "NEXT LEVEL", 68.0f, &next);
   view.nextLevelButtonTrans = nextLevel.GetComponent<RectTransform>();
   nextLevel.onClick.Subscribe([&view] { view.OnClickPlayButton(); });
   Button& replayLevel = AddPillButton(mainButtons.gameObject(), "ReplayLevelButton", whole, kOrange, "REPLAY", 80.0f, &replay);

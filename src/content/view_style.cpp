@@ -65,7 +65,7 @@ Button& AddPillButton(GameObject& parent, std::string name, const UiPlace& place
     AddIcon(o, "Icon", Pinned({0.0f, 0.5f}, {place.size.y * 0.3f, 0.0f}, {s, s}), *icon);
     left = place.size.y * 0.3f + s;
   }
-  if (!label.empty()) AddCaption(o, "Label", UiPlace::Fill({left, 24.0f, 0.0f, 0.0f}), label, fontSize);
+  if (!label.empty()) AddCaption(o, "Label", UiPlace::Fill({left, 24.0f, 0.0f, 0.0f}), label, fontSize).wrap = false;
   return b;
 }
 

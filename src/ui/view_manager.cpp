@@ -33,8 +33,9 @@ template <class T>
 T* ViewManager::Create(const Prefab* view) {
   assert(view && "every view template is designer data the manager needs");
   if (!view) return nullptr;
-  // The copy keeps the template's name and its own local layout under the manager.
-  GameObject* object = view->Instantiate(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), &gameObject());
+  // The copy keeps the template's name and its own local layout under the manager (the
+  // template sits at the origin with no rotation, so that is where the copy goes too).
+  GameObject* object = view->Instantiate(&gameObject());
   T* controller = object ? object->GetComponent<T>() : nullptr;
   assert(controller && "a view template carries its controller on its root");
   if (controller) controller->OnClose();

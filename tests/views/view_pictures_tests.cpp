@@ -132,14 +132,16 @@ TEST_F(ViewPictures, MenuViews) {
   ASSERT_TRUE(Click("RewardButton"));
   RunFor(1.0);
   Snap("daily_reward");
+  EXPECT_TRUE(Near(At("CloseButton", {0.0f, 22.0f}), ViewPalette::kRed, 60));
   views().OnShowView(ViewType::LEADERBOARD_VIEW);
   RunFor(1.0);
   Snap("leaderboard");
-  ASSERT_TRUE(Click("CloseButton") || true);
+  EXPECT_TRUE(Near(At("CloseButton", {0.0f, 22.0f}), ViewPalette::kRed, 60));
   views().OnShowView(ViewType::LOADING_VIEW);
   RunFor(0.2);
   Snap("loading");
-  ASSERT_TRUE(Click("CharacterButton") || true);
+  // Opaque: the scene behind does not show through.
+  EXPECT_TRUE(Near(glm::ivec3(screen.At(10, kH - 10)), ViewPalette::kNight, 6));
 }
 
 TEST_F(ViewPictures, CharacterShop) {
