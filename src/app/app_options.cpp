@@ -24,7 +24,7 @@ ParsedOptions ParseAppOptions(int argc, char** argv) {
   app.add_option("--trace", o.traceFile, "Write a JSON-lines trace of the run");
   app.add_option("--pref", o.prefs, "KEY=VALUE: set a preference before the first frame (repeatable)");
   app.add_option("--window", window, "Window size WxH (default 540x960)");
-  app.add_option("--screenshot", o.screenshotFile, "Render --frames N frames and save the last as PNG");
+  app.add_option("--screenshot", o.screenshotFile, "Render --frames N frames (default 30) and save the last as PNG");
   app.add_flag("--check-data", o.checkData, "Validate the designer data and exit (2 when it has problems)");
   app.add_flag("--autoplay", o.autoplay, "Let the bot play the levels (soak runs, demos)");
 
@@ -59,10 +59,8 @@ ParsedOptions ParseAppOptions(int argc, char** argv) {
       return {std::nullopt, 2};
     }
   }
-  if (!o.screenshotFile.empty() && o.frames < 0) {
-    std::fprintf(stderr, "quillmoor: --screenshot needs --frames N\n");
-    return {std::nullopt, 2};
-  }
+  // A screenshot is of the 30th frame unless --frames says otherwise.
+  if (!o.screenshotFile.empty() && o.frames < 0) o.frames = 30;
   return {o, 0};
 }
 
