@@ -59,8 +59,6 @@ ParsedOptions ParseAppOptions(int argc, char** argv) {
       return {std::nullopt, 2};
     }
   }
-  // A screenshot is of the 30th frame unless --frames says otherwise.
-  if (!o.screenshotFile.empty() && o.frames < 0) o.frames = 30;
   return {o, 0};
 }
 

@@ -14,6 +14,7 @@
 #include "content/ad_data.h"
 #include "content/ads_object.h"
 #include "content/demo_scene.h"
+#include "content/game_scenes.h"
 #include "content/ingame_scene.h"
 #include "content/level_data.h"
 #include "content/meshes/tower_showcase.h"
@@ -35,11 +36,14 @@
 #include "platform/notifications/local_notifications.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/sdl_audio_device.h"
+#include "platform/sdl/sdl_url.h"
 #include "platform/share/share_sheet.h"
 #include "progression/preference_keys.h"
 #include "services/ad_overlay_view.h"
 #include "services/leaderboard_manager.h"
 #include "services/release_settings.h"
+#include "ui/ui_lookup.h"
+#include "ui/view_support.h"
 
 namespace Quillmoor {
 namespace {
@@ -135,7 +139,9 @@ int RunGame(const AppOptions& options, const char* argv0) {
     script = std::move(parsed.script);
   }
   const bool headless = options.headless;
-  if (headless && options.frames < 0 && !script.hasQuit) {
+  // A screenshot is of the 30th frame unless --frames or the script's quit says otherwise.
+  const long frames = options.frames < 0 && !options.screenshotFile.empty() && !script.hasQuit ? 30 : options.frames;
+  if (headless && frames < 0 && !script.hasQuit) {
     std::fprintf(stderr, "quillmoor: a headless run needs --frames N or a quit line in its --input script\n");
     return kUsageError;
   }
@@ -199,6 +205,7 @@ int RunGame(const AppOptions& options, const char* argv0) {
     engine.AddSystem(input);
     ads.Attach(engine);
     UiSystem ui;
+    if (!headless) ui.SetScreenSize({options.windowWidth, options.windowHeight});
     engine.AddSystem(ui);
     if (!ui.fontError().empty()) std::fprintf(stderr, "quillmoor: %s\n", ui.fontError().c_str());
 
@@ -262,34 +269,34 @@ int RunGame(const AppOptions& options, const char* argv0) {
 
     services.content.sounds = &sounds;
     services.content.release = &release.settings;
-    IngameSceneOptions ingame;
-    ingame.levels = levels.levels;
-    ingame.services = &services.content;
-    ingame.autoplay = options.autoplay;
-    RegisterIngameScene(engine, ingame);
+    GameScenesOptions scenes;
+    scenes.levels = levels.levels;
+    scenes.services = &services.content;
+    scenes.autoplay = options.autoplay;
+    RegisterGameScenes(engine, scenes);
+    if (!headless) SetUrlOpener([](const std::string& url) { OpenUrlWithSystem(url); });
     RegisterDemoScene(engine);
     RegisterShowcaseScene(engine);
     RegisterUiGalleryScene(engine);
 
-    const std::string first = options.scene.empty() ? kIngameSceneName : options.scene;
+    const std::string first = options.scene.empty() ? kFirstGameSceneName : options.scene;
     if (!engine.IsSceneRegistered(first)) {
       std::fprintf(stderr, "quillmoor: no scene named '%s'\n", first.c_str());
       return kUsageError;
     }
-    // The services live on an object that survives every load; it is made with the first scene.
-    AddServicesObject(engine.activeScene(), services.content);
+    // Every game scene carries the service holder and the view manager (the first copy survives).
     AdOverlayView::Create(engine.persistentScene(), ads.screen());
     engine.LoadSceneNow(first);
 
     if (headless) {
       HeadlessOptions run;
-      run.frames = options.frames;
+      run.frames = frames;
       run.dt = options.dt;
       run.script = std::move(script);
       // The ad screen comes first: while it is up the game (and its UI layout) stands still.
-      run.findElement = [&ui, &ads](const std::string& name) {
+      run.findElement = [&ads](const std::string& name) {
         if (auto at = ads.FindElement(name)) return at;
-        return ui.FindShownElement(name);
+        return FindShownElementCenter(name);
       };
       HeadlessRunner runner(engine);
       const HeadlessResult result = runner.Run(run);
@@ -306,7 +313,7 @@ int RunGame(const AppOptions& options, const char* argv0) {
       }
     } else {
       WindowLoopOptions loop;
-      loop.frames = options.frames;
+      loop.frames = frames;
       loop.screenshotPath = options.screenshotFile;
       const WindowLoopResult result = RunWindowLoop(engine, *window.window, loop);
       if (!options.screenshotFile.empty() && !result.capture.ok) {
@@ -318,6 +325,7 @@ int RunGame(const AppOptions& options, const char* argv0) {
 
     // Scenes go while every system they talk to still exists; then the systems, then the engine.
     engine.Shutdown();
+    SetUrlOpener(nullptr);
     ads.Detach();
     (headless ? *nullRenderer : *window.renderer).SetUiPainter(nullptr);
     LeaderboardManager::SetHttpClient(nullptr);
