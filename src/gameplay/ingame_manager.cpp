@@ -97,6 +97,8 @@ void IngameManager::HandlePlayerDied() {
 }
 
 void IngameManager::CompletedLevel() {
+  // Game over is final: a ball still rolling home after it must not turn the level into a win.
+  if (ingameState_ != IngameState::Ingame_Playing) return;
   SetIngameState(IngameState::Ingame_CompleteLevel);
   StartRoutine(CRShowViewWithDelay(ViewType::ENDGAME_VIEW, 1.0f));
   StartOnSound([](SoundManager& s) { return s.CRDecreaseVolume(kMusicRampTime); });

@@ -141,8 +141,10 @@ TEST_F(IngameManagerTest, GameOverIsFinalForLateCallsAndLatePayouts) {
   game().GameOver();  // the revive offer ran out
   game().GameOver();  // and the ad orchestration reports the same
   game().SetContinueGame();  // a payout arriving after all
+  game().CompletedLevel();   // and a finish reported late
   RunFor(2.0);
   EXPECT_EQ(game().IngameState(), IngameState::Ingame_GameOver);
+  EXPECT_EQ(log.Count(IngameState::Ingame_CompleteLevel), 0);
   EXPECT_EQ(log.Count(IngameState::Ingame_GameOver), 1);
   EXPECT_EQ(log.Count(IngameState::Ingame_Playing), 1);
   EXPECT_EQ(views.Count(ViewType::ENDGAME_VIEW), 1);
