@@ -262,6 +262,41 @@ TEST_F(PreferenceStoreTest, ObserverSeesEverySetWithItsStoredValue) {
   EXPECT_EQ(seen, expected);
 }
 
+// The browser copies the folder to lasting storage on this signal, so it must come after every write
+// of the file and never for a save that wrote nothing or failed.
+TEST_F(PreferenceStoreTest, SaveObserverHearsOfEveryWrittenFileOnly) {
+  PreferenceStore store;
+  store.Open(file_);
+  int saves = 0;
+  std::string fileAtSignal;
+  store.SetSaveObserver([&] {
+    ++saves;
+    fileAtSignal = ReadBytes(file_);
+  });
+  store.SetInt("QMOOR_SAVED_LEVEL", 3);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(saves, 1);
+  EXPECT_NE(fileAtSignal.find("QMOOR_SAVED_LEVEL"), std::string::npos) << "the file is complete when told";
+  EXPECT_TRUE(store.Save());
+  store.SetInt("QMOOR_SAVED_LEVEL", 4);
+  store.SetInt("QMOOR_SAVED_LEVEL", 3);  // changed back: nothing to write
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(saves, 1);
+  store.SetInt("QMOOR_SAVED_LEVEL", 5);
+  store.Tick(2.0);  // autosave
+  store.SetInt("QMOOR_TUTORIAL", 1);
+  store.OnAppPause(true);
+  EXPECT_EQ(saves, 3);
+
+  PreferenceStore unreachable;
+  unreachable.Open(dir_.File("no-such-folder/preferences.txt"));
+  int failedSaves = 0;
+  unreachable.SetSaveObserver([&] { ++failedSaves; });
+  unreachable.SetInt("QMOOR_SAVED_LEVEL", 2);
+  EXPECT_FALSE(unreachable.Save());
+  EXPECT_EQ(failedSaves, 0);
+}
+
 TEST_F(PreferenceStoreTest, InstanceIsTheInstalledStoreUntilItIsDestroyed) {
   {
     PreferenceStore store;

@@ -202,6 +202,7 @@ PreferenceSaveResult PreferenceStore::Save() {
   dirty_ = false;
   unsavedSeconds_ = 0;
   lastSaveError_.clear();
+  if (saveObserver_) saveObserver_();
   return {};
 }
 

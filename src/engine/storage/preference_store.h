@@ -75,6 +75,8 @@ class PreferenceStore {
   const PreferenceMap& Values() const { return values_; }
 
   void SetWriteObserver(PreferenceWriteObserver observer) { observer_ = std::move(observer); }
+  // Called after each save that wrote the file (the browser copies the folder to lasting storage).
+  void SetSaveObserver(std::function<void()> observer) { saveObserver_ = std::move(observer); }
 
   // The store the app installed for game code, which reaches it statically. Instance() asserts that
   // one is installed; a store clears the registration when destroyed.
@@ -89,6 +91,7 @@ class PreferenceStore {
 
   PreferenceMap values_;
   PreferenceWriteObserver observer_;
+  std::function<void()> saveObserver_;
   std::string path_, tempPath_, backupPath_, backupTempPath_, folder_;
   std::string lastGoodText_;  // text of the file now at path_, when mainIsGood_
   std::string saveBuffer_;

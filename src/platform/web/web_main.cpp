@@ -1,0 +1,61 @@
+// The browser's entry point: loads the kept data folder from IndexedDB, then starts the game and
+// hands its frames to the browser's animation-frame loop. Start-up failures are shown on the page.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/web/web_game.h"
+#include "platform/web/web_storage.h"
+
+namespace {
+
+std::unique_ptr<Quillmoor::WebGame> g_game;
+
+// clang-format off
+EM_JS(char*, qm_page_query, (), {
+  const q = window.location.search || "";
+  const n = lengthBytesUTF8(q) + 1;
+  const p = _malloc(n);
+  stringToUTF8(q, p, n);
+  return p;
+});
+
+EM_JS(void, qm_page_failed, (const char* why), {
+  const text = UTF8ToString(why);
+  console.error('quillmoor: ' + text);
+  if (Module.qmShowError) Module.qmShowError(text);
+});
+// clang-format on
+
+void RunFrame(void*) {
+  static bool first = true;
+  g_game->Frame(emscripten_get_now() / 1000.0);
+  if (first) {
+    first = false;
+    // Start to first drawn frame, for the page's own measurements (ms since navigation began).
+    EM_ASM({ Module.qmFirstFrameMs = performance.now(); });
+  }
+}
+
+void StartGame(bool /*dataKept*/) {
+  char* query = qm_page_query();
+  const Quillmoor::WebGameOptions options = Quillmoor::ParseWebGameOptions(query);
+  std::free(query);
+  std::string error;
+  g_game = Quillmoor::WebGame::Start(options, error);
+  if (!g_game) {
+    qm_page_failed(error.c_str());
+    return;
+  }
+  emscripten_set_main_loop_arg(RunFrame, nullptr, 0, false);
+}
+
+}  // namespace
+
+int main() {
+  Quillmoor::WebStorage::Load(StartGame);
+  return 0;
+}

@@ -1,0 +1,141 @@
+// The browser build in headless Chromium, as a player on a phone would use it: the page loads from a
+// local server, draws the Home screen (background and tower where they belong), a touch on PlayButton
+// opens play, the tutorial closes, a held touch smashes rings, and a browser restarted on the same
+// profile finds the reached level and the tutorial flag kept. Prints frame rate and start-up figures,
+// and leaves screenshots in the output folder.
+// Usage: node --experimental-websocket tests/web/browser_test.mjs BUILD_DIR OUT_DIR
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import { launchBrowser, serveFolder } from './cdp.mjs';
+import { decodePng } from './png.mjs';
+
+const [buildDir, outDir] = process.argv.slice(2);
+if (!buildDir || !outDir) {
+  console.error('usage: browser_test.mjs BUILD_DIR OUT_DIR');
+  process.exit(2);
+}
+mkdirSync(outDir, { recursive: true });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let passed = 0, failed = 0;
+function check(ok, what) {
+  if (ok) passed++;
+  else failed++;
+  console.log(`browser: ${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  return ok;
+}
+
+async function openGame(profile) {
+  const browser = await launchBrowser(profile);
+  const { page } = browser;
+  await page.send('Runtime.enable');
+  await page.send('Page.enable');
+  await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1` });
+  await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, 0, 'Home view');
+  return browser;
+}
+
+async function element(page, name, ms = 10000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const at = await page.evaluate(`Module.qmFindElement(${JSON.stringify(name)})`);
+    if (at) return at;
+    if (Date.now() > end) throw new Error(`${name} is not shown`);
+    await sleep(50);
+  }
+}
+
+// Frames per second of the page's animation-frame loop (the game draws in every one) over `ms`.
+function measureFps(page, ms) {
+  return page.evaluate(`new Promise((done) => {
+    let n = 0; const t0 = performance.now();
+    const f = (t) => { n++; if (t - t0 < ${ms}) requestAnimationFrame(f); else done(n * 1000 / (t - t0)); };
+    requestAnimationFrame(f);
+  })`);
+}
+
+const isBlueSky = ([r, g, b]) => b > r + 40 && b > 120;
+const isRing = ([r, g, b]) => r > b + 60 && r > 150;
+
+const server = await serveFolder(buildDir);
+const profile = mkdtempSync(join(tmpdir(), 'quillmoor-browser-'));
+let browser = null;
+try {
+  // First visit: a fresh profile.
+  browser = await openGame(profile);
+  let page = browser.page;
+  const firstFrameMs = await page.evaluate('Module.qmFirstFrameMs');
+  check(firstFrameMs > 0, `first frame drawn ${Math.round(firstFrameMs)} ms after the page began loading`);
+  await sleep(1000);  // the home screen's entrance
+  const homePng = await page.screenshot();
+  writeFileSync(join(outDir, 'home.png'), homePng);
+  const home = decodePng(homePng);
+  // The game's screen is letterboxed to 9:16 in the middle of the page.
+  const gw = Math.min(home.width, home.height * 9 / 16), gh = gw * 16 / 9;
+  const gx = (home.width - gw) / 2, gy = (home.height - gh) / 2;
+  const at = (fx, fy) => home.pixel(gx + fx * gw, gy + fy * gh);
+  const sky = [at(0.08, 0.42), at(0.92, 0.30), at(0.10, 0.50)];
+  check(sky.every(isBlueSky), `sky background around the title (${sky.join(' / ')})`);
+  // Beside and below the (also orange) play button. The tower turns, so a dark part may be under one
+  // of these; never the sky.
+  const tower = [at(0.15, 0.64), at(0.85, 0.70), at(0.30, 0.79), at(0.70, 0.79)];
+  check(tower.filter(isRing).length >= 3 && !tower.some(isBlueSky), `tower rings below the play button (${tower.join(' / ')})`);
+  const audio = page.trace().filter((e) => e.event === 'audio_output').map((e) => e.state);
+  check(audio.includes('worklet'), `sound plays through the audio worklet (states: ${audio.join(', ')})`);
+  check(page.console.every((l) => !l.startsWith('exception')), 'no exception on the page');
+
+  const play = await element(page, 'PlayButton');
+  let mark = page.trace().length;
+  await page.tap(play[0], play[1]);
+  const started = await page.waitForTrace((e) => e.event === 'level_started', 15000, mark, 'level start');
+  check(started.level === 1, `a touch on PlayButton starts level ${started.level}`);
+
+  const close = await element(page, 'CloseTutorialButton');
+  writeFileSync(join(outDir, 'tutorial.png'), await page.screenshot());
+  mark = page.trace().length;
+  await page.tap(close[0], close[1]);
+  await page.waitForTrace((e) => e.event === 'pref_set' && e.key === 'QMOOR_TUTORIAL' && e.value === 1, 5000, mark, 'tutorial flag');
+  check(true, 'GOT IT closes the tutorial and sets its flag');
+
+  await sleep(500);
+  mark = page.trace().length;
+  await page.touch('touchStart', 180, 420);
+  await page.waitForTrace((e) => e.event === 'smash', 10000, mark, 'smashed ring');
+  writeFileSync(join(outDir, 'play.png'), await page.screenshot());
+  const fps = await measureFps(page, 2000);
+  const won = await page.waitForTrace((e) => e.event === 'pref_set' && e.key === 'QMOOR_SAVED_LEVEL' && e.value === 2, 20000, mark,
+    'level 2 saved');
+  await page.touch('touchEnd', 180, 420);
+  const smashes = page.trace().slice(mark).filter((e) => e.event === 'smash').length;
+  check(smashes >= 5, `holding the touch smashes rings (${smashes}) and finishes the level (saved level ${won.value})`);
+  console.log(`browser: ${fps.toFixed(1)} frames per second in play (headless Chromium, SwiftShader, 720x1480 canvas)`);
+  const saved = page.trace().indexOf(won);
+  await page.waitForTrace((e) => e.event === 'storage_sync' && e.ok, 10000, saved, 'copy to IndexedDB');
+  await sleep(1500);
+  writeFileSync(join(outDir, 'level-completed.png'), await page.screenshot());
+  await browser.close();
+  browser = null;
+
+  // Second visit: the same profile in a new browser.
+  browser = await openGame(profile);
+  page = browser.page;
+  const again = await element(page, 'PlayButton');
+  mark = page.trace().length;
+  await page.tap(again[0], again[1]);
+  const resumed = await page.waitForTrace((e) => e.event === 'level_started', 15000, mark, 'level start after restart');
+  check(resumed.level === 2, `after a browser restart play starts at the saved level (${resumed.level})`);
+  await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'IngameViewController', 5000, mark, 'play view');
+  await sleep(500);
+  const tutorialAgain = await page.evaluate('Module.qmFindElement("CloseTutorialButton")');
+  check(tutorialAgain === null, 'the tutorial stays closed after the restart');
+} catch (e) {
+  check(false, e.message);
+} finally {
+  if (browser) await browser.close();
+  await server.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+console.log(`browser: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
