@@ -61,9 +61,9 @@ void main() {
   vec3 ambient = u_ambient * (0.75 + 0.25 * n.y);
   vec3 albedo = u_color.rgb * v_color.rgb;
   vec3 h = normalize(u_lightDir + v);
-  float spec = pow(max(dot(n, h), 0.0), mix(6.0, 120.0, u_gloss)) * u_specular;
+  float highlight = pow(max(dot(n, h), 0.0), mix(6.0, 120.0, u_gloss)) * u_specular;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * u_rim;
-  vec3 color = albedo * (ambient + u_lightColor * diffuse) + u_lightColor * spec + vec3(rim);
+  vec3 color = albedo * (ambient + u_lightColor * diffuse) + u_lightColor * highlight + vec3(rim);
   float fog = clamp((distance(u_cameraPos, v_world) - u_fogRange.x) * u_fogRange.y, 0.0, 1.0);
   color = mix(color, u_fogColor, fog * fog * (3.0 - 2.0 * fog));
   fragColor = vec4(color, u_color.a * v_color.a);
