@@ -1,8 +1,9 @@
 // The browser build in headless Chromium, as a player on a phone would use it: the page loads from a
 // local server, draws the Home screen (background and tower where they belong), a touch on PlayButton
 // opens play, the tutorial closes, a held touch smashes rings, and a browser restarted on the same
-// profile finds the reached level and the tutorial flag kept. Prints frame rate and start-up figures,
-// and leaves screenshots in the output folder.
+// profile finds the reached level and the tutorial flag kept. First a probe page puts the HTTP client
+// over fetch through the desktop client's rules. Prints frame rate and start-up figures, and leaves
+// screenshots in the output folder.
 // Usage: node --experimental-websocket tests/web/browser_test.mjs BUILD_DIR OUT_DIR
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -58,6 +59,70 @@ function measureFps(page, ms) {
 
 const isBlueSky = ([r, g, b]) => b > r + 40 && b > 120;
 const isRing = ([r, g, b]) => r > b + 60 && r > 150;
+
+// The HTTP client over fetch, by the desktop client's rules (tests/web/http_probe.cpp).
+const xs = (n) => Buffer.alloc(Number(n), 'x');
+const probeRoutes = {
+  '/status': (req, res, n) => { res.writeHead(Number(n), { 'Content-Type': 'text/plain' }); res.end('status body'); },
+  '/moved': (req, res) => { res.writeHead(302, { Location: '/status/200' }); res.end(); },
+  '/sized': (req, res, n) => { res.writeHead(200, { 'Content-Length': Number(n) }); res.end(xs(n)); },
+  // No length announced: Node sends it chunked, and only counting while reading can catch it.
+  '/chunked': (req, res, n) => {
+    res.writeHead(200);
+    for (let left = Number(n); left > 0; left -= 65536) res.write(xs(Math.min(left, 65536)));
+    res.end();
+  },
+  '/bytes': (req, res) => { const b = Buffer.from('Ann|1\r\n\0\xff|\x01\n', 'latin1'); res.writeHead(200, { 'Content-Length': b.length }); res.end(b); },
+  '/hang': () => {},
+};
+
+async function probeHttpClient() {
+  const probeServer = await serveFolder(join(buildDir, '..', 'web-probe'), probeRoutes);
+  const probeProfile = mkdtempSync(join(tmpdir(), 'quillmoor-probe-'));
+  const probe = await launchBrowser(probeProfile);
+  try {
+    await probe.page.send('Runtime.enable');
+    await probe.page.send('Page.navigate', { url: `${probeServer.url}/http_probe.html` });
+    const end = Date.now() + 30000;
+    const results = () => probe.page.console.filter((l) => l.startsWith('{"probe"')).map((l) => JSON.parse(l));
+    while (!results().some((r) => r.probe === 'done')) {
+      if (Date.now() > end) throw new Error('the HTTP probe did not finish: ' + probe.page.console.slice(-5).join(' | '));
+      await sleep(100);
+    }
+    const r = Object.fromEntries(results().map((x) => [x.probe, x]));
+    const limit = 1024 * 1024;
+    const statusBody = Buffer.from('status body').toString('hex');
+    const statuses = [200, 203, 399, 400, 404, 503].every((n) => {
+      const x = r[`status ${n}`], ok = n < 400;
+      return x.calls === 1 && x.success === ok && x.status === n && x.body_hex === (ok ? statusBody : '') &&
+        (x.failure === '') === ok;
+    });
+    check(statuses, 'fetch: success exactly for statuses below 400, the body only then');
+    check(r.moved.success && r.moved.status === 200 && r.moved.body_hex === statusBody, 'fetch: redirects are followed');
+    const cap = ['sized', 'chunked'].every((k) => r[`${k} at limit`].success && r[`${k} at limit`].body_size === limit &&
+      !r[`${k} over`].success && r[`${k} over`].body_size === 0 && r[`${k} over`].failure === 'body over 1 MiB' &&
+      r[`${k} over`].bytes <= limit);
+    check(cap, 'fetch: a body over 1 MiB fails, announced or not; 1 MiB itself passes');
+    check(r.bytes.success && r.bytes.body_hex === Buffer.from('Ann|1\r\n\0\xff|\x01\n', 'latin1').toString('hex'),
+      'fetch: the body is handed over byte for byte');
+    check(r.hang.calls === 1 && !r.hang.success && r.hang.failure === 'timed out' && r.hang.status === 0,
+      `fetch: the time limit ends a request nobody answers (${r.hang.failure})`);
+    check(['refused scheme', 'not a url'].every((k) => r[k].calls === 1 && !r[k].success && r[k].status === 0) &&
+      r.before_poll.calls === 0, 'fetch: other schemes fail, and every completion comes from a later Poll()');
+    check(r.abandoned.calls === 0, 'fetch: a dropped client never calls its completions');
+    check(r.secret.success && r.secret.url.includes('***') && !r.secret.url.includes('s3cret'), 'fetch: secrets are never reported');
+  } finally {
+    await probe.close();
+    await probeServer.close();
+    rmSync(probeProfile, { recursive: true, force: true });
+  }
+}
+
+try {
+  await probeHttpClient();
+} catch (e) {
+  check(false, e.message);
+}
 
 const server = await serveFolder(buildDir);
 const profile = mkdtempSync(join(tmpdir(), 'quillmoor-browser-'));

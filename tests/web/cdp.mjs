@@ -11,10 +11,13 @@ const kTypes = {
   '.data': 'application/octet-stream', '.png': 'image/png',
 };
 
-// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close() }.
-export function serveFolder(root) {
+// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close() }. `routes` maps a path's
+// first segment ("/status" for "/status/404") to a handler (req, res, rest-of-path) answering it.
+export function serveFolder(root, routes = {}) {
   const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const route = routes['/' + path.split('/')[1]];
+    if (route) return route(req, res, path.split('/').slice(2).join('/'));
     try {
       const body = await readFile(join(root, path === '/' ? 'index.html' : path));
       res.writeHead(200, { 'Content-Type': kTypes[extname(path)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
@@ -25,7 +28,8 @@ export function serveFolder(root) {
     }
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
-    resolve({ url: `http://127.0.0.1:${server.address().port}`, close: () => new Promise((r) => server.close(r)) });
+    const close = () => new Promise((r) => { server.close(r); server.closeAllConnections(); });
+    resolve({ url: `http://127.0.0.1:${server.address().port}`, close });
   }));
 }
 
