@@ -218,7 +218,7 @@ LevelDataResult ParseLevelData(const std::string& text, const std::string& fileN
   if (root.is_discarded()) {
     ErrorOnlySax sax;
     Json::sax_parse(text, &sax);
-    result.error = fileName + ": " + (sax.message.empty() ? std::string("not valid JSON") : sax.message);
+    result.error = fileName + ": (syntax): " + (sax.message.empty() ? std::string("not valid JSON") : sax.message);
     return result;
   }
   Reader reader(fileName);

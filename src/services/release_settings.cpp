@@ -33,6 +33,12 @@ bool ParseLayer(const std::string& text, const std::string& name, std::map<std::
   DataJson doc;
   if (!reader.Parse(text, doc) || !reader.Object(doc, "") || !Flatten(doc, "", reader, out)) {
     problem = reader.error();
+    // A syntax error quotes the text the parser read last, which may be part of a secret value.
+    if (problem.rfind(name + ": (syntax): ", 0) == 0) {
+      if (const std::size_t quote = problem.find("; last read:", name.size()); quote != std::string::npos) {
+        problem.erase(quote);
+      }
+    }
     return false;
   }
   return true;

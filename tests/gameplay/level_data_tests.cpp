@@ -58,7 +58,7 @@ TEST_P(LevelDataRefusal, NamesTheFileTheFieldAndTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelDataRefusal,
     ::testing::Values(
-        BadFile{R"({"listLevelConfiguration": [)", "parse error"},
+        BadFile{R"({"listLevelConfiguration": [)", "(syntax): parse error"},
         BadFile{R"([1, 2])", "(top): expected an object"},
         BadFile{R"({"levels": []})", "levels: unknown field"},
         BadFile{R"({"listLevelConfiguration": [{"minLevel": "one"}]})", "listLevelConfiguration[0].minLevel: expected a whole number"},

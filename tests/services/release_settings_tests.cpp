@@ -44,7 +44,10 @@ TEST(ReleaseSettingsTest, ProblemsNameTheFileAndKeyButNeverAValue) {
   for (const Case& c : {Case{R"({"leaderboard": {"write_code": ")" + secret + R"(", "typo": "x"}})",
                              "user.json: leaderboard.typo: unknown setting, ignored"},
                         Case{R"({"leaderboard": {"write_code": 5}})", "user.json: leaderboard.write_code: expected a text"},
-                        Case{R"({"leaderboard": )", "user.json: (syntax): "}}) {
+                        Case{R"({"leaderboard": )", "user.json: (syntax): "},
+                        // A code pasted with a tab (or a line break) in it: the parser's message
+                        // quotes the text it last read.
+                        Case{R"({"leaderboard": {"write_code": ")" + secret + "\t\"}}", "user.json: (syntax): "}}) {
     auto r = ReleaseSettings::FromTexts(kBase, "base.json", c.user, "user.json", Env({}));
     ASSERT_EQ(r.problems.size(), 1u) << c.user;
     EXPECT_EQ(r.problems[0].rfind(c.expected, 0), 0u) << r.problems[0];
