@@ -156,6 +156,31 @@ TEST_F(NotificationTest, RecordsSurviveInTheFileAndADamagedFileStartsEmpty) {
   }
 }
 
+// The browser's layer: permission is asked once, and only when something was really scheduled; due
+// notifications go to the platform with their channel, in place of the desktop command.
+TEST(NotificationPresenterTest, PreparesAtTheFirstScheduleAndShowsDueOnes) {
+  LocalNotifications layer(NotificationPresentation::Desktop);
+  int prepared = 0;
+  std::vector<std::pair<std::string, std::string>> shown;  // title, channel name
+  layer.SetPresenter({[&] { ++prepared; }, [&](const ScheduledNotification& n, const NotificationChannel* c) {
+                        shown.emplace_back(n.title, c ? c->name : "");
+                      }});
+  EXPECT_EQ(layer.Schedule({0, "nowhere", "refused", "", "", "", {2024, 1, 1, 9, 0, 0}}), 0);
+  EXPECT_EQ(prepared, 0) << "a refused notification asks for nothing";
+  NotificationChannel channel;
+  channel.id = "daily";
+  channel.name = "Daily";
+  layer.RegisterChannel(channel);
+  layer.Schedule({0, "daily", "first", "", "", "", {2024, 1, 1, 9, 0, 0}});
+  layer.Schedule({0, "daily", "second", "", "", "", {2024, 1, 1, 8, 0, 0}});
+  layer.Schedule({0, "daily", "later", "", "", "", {2024, 1, 2, 9, 0, 0}});
+  EXPECT_EQ(prepared, 1);
+  EXPECT_EQ(layer.FireDue({2024, 1, 1, 12, 0, 0}), 2);
+  const std::vector<std::pair<std::string, std::string>> expected = {{"second", "Daily"}, {"first", "Daily"}};
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(layer.Displayed().size(), 2u);
+}
+
 TEST(NotifySendTest, TitleAndTextComeAfterTheEndOfOptions) {
   NotificationChannel channel;
   channel.importance = NotificationImportance::Default;

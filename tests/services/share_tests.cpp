@@ -86,5 +86,19 @@ TEST(ShareCommandTest, TheAppsClipboardWriterGetsTheTextOnTheDesktop) {
   ASSERT_EQ(desktop.Requests().size(), 1u);
 }
 
+TEST(ShareCommandTest, ThePlatformsSheetTakesTheRequestInsteadOfTheDesktopHelpers) {
+  ShareSheet sheet(SharePresentation::Desktop);
+  bool clipboardUsed = false;
+  sheet.SetClipboardWriter([&](const std::string&) { return clipboardUsed = true; });
+  std::vector<ShareRequest> presented;
+  sheet.SetPresenter([&](const ShareRequest& r) { presented.push_back(r); });
+  sheet.Open({"Share With", "Can you beat my score!!! S", "/tmp/Screenshot.png"});
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_EQ(presented[0].text, "Can you beat my score!!! S");
+  EXPECT_EQ(presented[0].attachmentPath, "/tmp/Screenshot.png");
+  EXPECT_FALSE(clipboardUsed);
+  EXPECT_EQ(sheet.Requests().size(), 1u) << "still recorded";
+}
+
 }  // namespace
 }  // namespace Quillmoor::testing

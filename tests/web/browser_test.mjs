@@ -180,6 +180,40 @@ try {
   await page.waitForTrace((e) => e.event === 'storage_sync' && e.ok, 10000, saved, 'copy to IndexedDB');
   await sleep(1500);
   writeFileSync(join(outDir, 'level-completed.png'), await page.screenshot());
+
+  // Sharing from the end of the level: Chromium on Linux has no share sheet, so the text goes to the
+  // clipboard (granted here, as a player's click would).
+  const origin = server.url;
+  await browser.page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  await page.send('Browser.grantPermissions', { origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] }).catch(() => {});
+  const shareButton = await element(page, 'ShareButton');
+  mark = page.trace().length;
+  const consoleMark = page.console.length;
+  await page.tap(shareButton[0], shareButton[1]);
+  const share = await page.waitForTrace((e) => e.event === 'share', 5000, mark, 'share request');
+  const shareLine = async () => page.console.slice(consoleMark).find((l) => l.startsWith('quillmoor: share'));
+  for (let i = 0; i < 50 && !(await shareLine()); i++) await sleep(100);
+  const clipboard = await page.evaluate('navigator.clipboard.readText().catch((e) => "unreadable: " + e.name)');
+  check(share.picture && clipboard === share.text, `SHARE hands the text to the browser (${await shareLine()})`);
+
+  // Hidden page: the app pauses (frames stand still, the reminders are scheduled and the data kept);
+  // shown again, play goes on.
+  mark = page.trace().length;
+  await page.evaluate(`Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'))`);
+  const scheduled = await page.waitForTrace((e) => e.event === 'notification' && e.action === 'scheduled', 5000, mark, 'reminder');
+  await page.waitForTrace((e) => e.event === 'storage_sync', 5000, mark, 'copy when hidden');
+  await sleep(1200);
+  const whileHidden = page.trace().slice(mark);
+  check(whileHidden.every((e) => e.frame === scheduled.frame),
+    `a hidden page pauses the game: reminders scheduled, data kept, frames stand still (${whileHidden.length} events, all in frame ${scheduled.frame})`);
+  await page.evaluate(`Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'))`);
+  const next = await element(page, 'NextLevelButton');
+  mark = page.trace().length;
+  await page.tap(next[0], next[1]);
+  const nextLevel = await page.waitForTrace((e) => e.event === 'level_started', 15000, mark, 'next level');
+  check(nextLevel.level === 2 && nextLevel.frame > scheduled.frame, `shown again, NEXT LEVEL starts level ${nextLevel.level}`);
   await browser.close();
   browser = null;
 

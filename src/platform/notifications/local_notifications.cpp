@@ -116,6 +116,10 @@ int LocalNotifications::Schedule(ScheduledNotification notification) {
   scheduled_.push_back(notification);
   TraceNotification("scheduled", notification);
   Save();
+  if (presenter_.prepare && !prepared_) {
+    prepared_ = true;
+    presenter_.prepare();
+  }
   return notification.id;
 }
 
@@ -138,6 +142,10 @@ int LocalNotifications::FireDue(const LocalDateTime& now) {
 void LocalNotifications::Show(const ScheduledNotification& notification) {
   displayed_.push_back(notification);
   TraceNotification("shown", notification);
+  if (presenter_.show) {
+    presenter_.show(notification, FindChannel(notification.channelId));
+    return;
+  }
   if (presentation_ != NotificationPresentation::Desktop || FindProgram("notify-send").empty()) return;
   const SpawnResult spawned = SpawnDetached(NotifySendArguments(notification, FindChannel(notification.channelId)));
   if (!spawned.ok && Trace::Enabled()) {

@@ -5,6 +5,7 @@
 // Relies on the engine (EngineSystem, the local clock, the trace) and the process helper.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ enum class NotificationPresentation {
   Desktop,    // notify-send when it is on PATH, else the trace only
 };
 
+// The platform's own way of showing notifications (the browser's Notification API). When set, `show`
+// takes each due notification in place of notify-send, and `prepare` runs once, at the first
+// successful Schedule (a browser asks the player's permission only when there is something to show).
+struct NotificationPresenter {
+  std::function<void()> prepare;
+  std::function<void(const ScheduledNotification& notification, const NotificationChannel* channel)> show;
+};
+
 class LocalNotifications : public EngineSystem {
  public:
   explicit LocalNotifications(NotificationPresentation presentation = NotificationPresentation::TraceOnly);
@@ -26,6 +35,7 @@ class LocalNotifications : public EngineSystem {
   // a damaged one is set aside as empty and the reason returned (empty on success).
   std::string Open(const std::string& filePath);
 
+  void SetPresenter(NotificationPresenter presenter) { presenter_ = std::move(presenter); }
   void RemoveAllDisplayed();
   void CancelAll();
   // Adds the channel, or replaces the one with the same id.
@@ -55,6 +65,8 @@ class LocalNotifications : public EngineSystem {
   void Show(const ScheduledNotification& notification);
 
   NotificationPresentation presentation_;
+  NotificationPresenter presenter_;
+  bool prepared_ = false;
   std::string path_;
   std::string saveError_;
   std::vector<NotificationChannel> channels_;

@@ -32,7 +32,9 @@ void ShareSheet::Open(const ShareRequest& request) {
   requests_.push_back(request);
   bool copied = false;
   bool opened = false;
-  if (presentation_ == SharePresentation::Desktop) {
+  if (presenter_) {
+    presenter_(request);
+  } else if (presentation_ == SharePresentation::Desktop) {
     copied = CopyToClipboard(request.text);
     if (!request.attachmentPath.empty() && !FindProgram("xdg-open").empty()) {
       opened = SpawnDetached(OpenFileArguments(request.attachmentPath)).ok;

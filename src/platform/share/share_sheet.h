@@ -19,6 +19,10 @@ struct ShareRequest {
 
 enum class SharePresentation { RecordOnly, Desktop };
 
+// The platform's own share sheet (the browser's Web Share API): when set, it takes each request in
+// place of the desktop helpers. It returns at once; the outcome is not reported back.
+using SharePresenter = std::function<void(const ShareRequest& request)>;
+
 class ShareSheet {
  public:
   using ClipboardWriter = std::function<bool(const std::string& text)>;
@@ -31,6 +35,7 @@ class ShareSheet {
   const std::vector<ShareRequest>& Requests() const { return requests_; }
   // The window layer's clipboard (SDL on the desktop); unset falls back to a clipboard program.
   void SetClipboardWriter(ClipboardWriter writer) { clipboard_ = std::move(writer); }
+  void SetPresenter(SharePresenter presenter) { presenter_ = std::move(presenter); }
 
   static void SetInstance(ShareSheet* sheet);
   static ShareSheet* Instance();
@@ -40,6 +45,7 @@ class ShareSheet {
 
   SharePresentation presentation_;
   ClipboardWriter clipboard_;
+  SharePresenter presenter_;
   std::vector<ShareRequest> requests_;
 };
 

@@ -35,6 +35,8 @@
 #include "platform/share/share_sheet.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_canvas.h"
+#include "platform/web/web_notifications.h"
+#include "platform/web/web_share.h"
 #include "platform/web/web_storage.h"
 #include "services/leaderboard_manager.h"
 #include "services/release_settings.h"
@@ -198,8 +200,10 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
 
   const std::string notificationError = p.notifications.Open(dataDir + "/notifications.txt");
   if (!notificationError.empty()) std::fprintf(stderr, "quillmoor: %s\n", notificationError.c_str());
+  p.notifications.SetPresenter(WebNotificationPresenter());
   LocalNotifications::SetInstance(&p.notifications);
   engine.AddSystem(p.notifications);
+  p.share.SetPresenter(WebSharePresenter());
   ShareSheet::SetInstance(&p.share);
   ::mkdir("/tmp", 0755);
   ::mkdir(kCacheDir, 0755);
@@ -234,6 +238,12 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   AddServicesObject(engine.activeScene(), p.services.content);
   engine.LoadSceneNow(first);
   return game;
+}
+
+void WebGame::BackgroundTick(double nowSeconds) {
+  // Animation frames stop while the page is hidden; the paused app still keeps its clocks, saves
+  // and notifications going, as a phone's would in the background.
+  if (parts_->engine.paused() && nowSeconds - lastNow_ >= kBackgroundTickSeconds * 0.9) Frame(nowSeconds);
 }
 
 void WebGame::Frame(double nowSeconds) {

@@ -29,8 +29,13 @@ class WebGame {
   WebGame(const WebGame&) = delete;
   WebGame& operator=(const WebGame&) = delete;
 
+  static constexpr double kBackgroundTickSeconds = 1.0;
+
   // One frame at `nowSeconds` of the page's clock.
   void Frame(double nowSeconds);
+  // Call every kBackgroundTickSeconds: runs a (paused) frame when the page is hidden and animation
+  // frames have stopped; does nothing otherwise.
+  void BackgroundTick(double nowSeconds);
 
  private:
   struct Parts;

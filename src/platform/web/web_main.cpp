@@ -1,6 +1,7 @@
 // The browser's entry point: loads the kept data folder from IndexedDB, then starts the game and
 // hands its frames to the browser's animation-frame loop. Start-up failures are shown on the page.
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,10 @@ void RunFrame(void*) {
   }
 }
 
+void BackgroundTick(void*) {
+  if (g_game) g_game->BackgroundTick(emscripten_get_now() / 1000.0);
+}
+
 void StartGame(bool /*dataKept*/) {
   char* query = qm_page_query();
   const Quillmoor::WebGameOptions options = Quillmoor::ParseWebGameOptions(query);
@@ -51,6 +56,7 @@ void StartGame(bool /*dataKept*/) {
     return;
   }
   emscripten_set_main_loop_arg(RunFrame, nullptr, 0, false);
+  emscripten_set_interval(BackgroundTick, Quillmoor::WebGame::kBackgroundTickSeconds * 1000.0, nullptr);
 }
 
 }  // namespace
