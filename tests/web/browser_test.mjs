@@ -111,6 +111,37 @@ async function probeHttpClient() {
       r.before_poll.calls === 0, 'fetch: other schemes fail, and every completion comes from a later Poll()');
     check(r.abandoned.calls === 0, 'fetch: a dropped client never calls its completions');
     check(r.secret.success && r.secret.url.includes('***') && !r.secret.url.includes('s3cret'), 'fetch: secrets are never reported');
+
+    // Typed text, in the UI gallery's empty field: pressing it focuses the page's hidden text field
+    // (what opens a phone's keyboard), typing and backspace edit it, a press elsewhere lets go.
+    const page = probe.page;
+    await page.send('Page.enable');
+    await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    await page.send('Page.navigate', { url: `${server.url}/index.html?scene=UIGallery&trace=1` });
+    await page.waitForTrace((e) => e.event === 'scene_loaded' && e.name === 'UIGallery', 30000, 0, 'gallery');
+    const field = await element(page, 'InputEmpty');
+    const fieldPixels = async () => {
+      const png = decodePng(await page.screenshot());
+      const sample = [];
+      for (let dx = -60; dx <= 60; dx += 4) sample.push(png.pixel((field[0] + dx) * 2, field[1] * 2).join(','));
+      return sample.join(' ');
+    };
+    await page.tap(field[0], field[1]);
+    await sleep(300);
+    const empty = await fieldPixels();
+    const focused = await page.evaluate('document.activeElement && document.activeElement.id');
+    await page.send('Input.insertText', { text: 'Bo' });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 });
+    await page.send('Input.insertText', { text: 'én' });
+    await sleep(300);
+    const typed = await fieldPixels();
+    writeFileSync(join(outDir, 'typed.png'), await page.screenshot());
+    await page.tap(8, 60);
+    await sleep(300);
+    const after = await page.evaluate('document.activeElement && document.activeElement.id');
+    check(focused === 'qm-text' && typed !== empty && after !== 'qm-text',
+      `a pressed input field takes typed text through the page's text field (focused: ${focused}, then ${after || 'none'})`);
   } finally {
     await probe.close();
     await probeServer.close();
@@ -118,13 +149,12 @@ async function probeHttpClient() {
   }
 }
 
+const server = await serveFolder(buildDir);
 try {
   await probeHttpClient();
 } catch (e) {
   check(false, e.message);
 }
-
-const server = await serveFolder(buildDir);
 const profile = mkdtempSync(join(tmpdir(), 'quillmoor-browser-'));
 let browser = null;
 try {
