@@ -35,7 +35,9 @@ void BuildCharacterView(GameObject& root) {
 
   RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 330.0f}));
   view.topPanelTrans = &top;
-  AddRoundButton(top.gameObject(), "CloseButton", Pinned({0.0f, 1.0f}, {40.0f, -40.0f}, {130.0f, 130.0f}), kRed, Icon::Close);
+  Button& close =
+      AddRoundButton(top.gameObject(), "CloseButton", Pinned({0.0f, 1.0f}, {40.0f, -40.0f}, {130.0f, 130.0f}), kRed, Icon::Close);
+  close.onClick.Subscribe([&view] { view.OnClickCloseButton(); });
   view.totalCoinsText = &AddCoinCounter(top.gameObject(), "TotalCoins", Pinned({1.0f, 1.0f}, {-40.0f, -50.0f}, {340.0f, 112.0f}));
   AddCaption(top.gameObject(), "Title", Pinned({0.5f, 1.0f}, {0.0f, -200.0f}, {800.0f, 120.0f}), "BALLS", 100.0f, kGold);
 
@@ -47,9 +49,11 @@ void BuildCharacterView(GameObject& root) {
   Button& select = AddPillButton(bottom.gameObject(), "SelectButton", UiPlace::At({0.0f, -40.0f}, {600.0f, 190.0f}), kGreen,
                                  "SELECT", 84.0f);
   view.selectButton = &select;
+  select.onClick.Subscribe([&view] { view.OnClickSelectButton(); });
   Button& unlock = AddPillButton(bottom.gameObject(), "UnlockButton", UiPlace::At({0.0f, -40.0f}, {600.0f, 190.0f}), kOrange,
                                  "", 84.0f);
   view.unlockButton = &unlock;
+  unlock.onClick.Subscribe([&view] { view.OnClickUnlockButton(); });
   GameObject& face = *unlock.gameObject().FindChild("Face");
   Text& unlockLabel = AddCaption(face, "UnlockLabel", UiPlace::At({-95.0f, 0.0f}, {360.0f, 120.0f}), "UNLOCK", 66.0f);
   unlockLabel.wrap = false;

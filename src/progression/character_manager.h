@@ -1,6 +1,7 @@
 // CharacterManager: the Character scene's carousel of every selectable ball along world Z, the
 // current one at the centre, enlarged and spinning; swipes scroll the row and a release snaps the
-// nearest ball to the centre. Relies on the ball container, the view manager and sound.
+// nearest ball to the centre. Relies on the ball container, input, the event system (a touch that
+// began on a button neither scrolls nor snaps), the view manager and sound.
 #pragma once
 
 #include <vector>
@@ -24,12 +25,35 @@ class CharacterManager : public Component {
   float swipeThresholdX = 5.0f;
   float scrollSpeedFactor = 0.25f;
 
-  // Run-time state.
+  // Run-time state. The copies belong to this scene; list order is order of increasing Z.
   std::vector<CharacterInforController*> listCharacterInforController;
+  CharacterInforController* currentCharacterController = nullptr;
+  glm::vec2 firstTouchPos{0.0f};
+  float firstTouchTime = 0.0f;
+  int currentCharacterIndex = 0;
+  bool isSnaping = false;
+  bool isClickedOnButton = false;
+
+  // Only balls nearer the centre than this take part in the nearest-ball search.
+  static constexpr float kSnapReach = 1000.0f;
+
+  // Moves the row by snapDistance along Z over snapingCharacterTime, landing exactly on it, then
+  // makes sure the current ball spins (never twice).
+  Routine CRSnapAndRotate(float snapDistance);
+
+  // The scale a ball at world depth z gets: characterScale at the centre, 1 from characterSpace/2 out.
+  float ScaleAt(float z) const;
 
  protected:
-  // TODO(carousel): the row of balls, swipes and snaps; for now the scene shows its view.
+  // Lays out the row around the selected ball and shows the character view.
   void Start() override;
+  // Swipes and releases. Runs after the frame's input step, so the event system has already
+  // settled whether this frame's press landed on a button.
+  void Update() override;
+
+ private:
+  void MoveRow(float dz);
+  void Release();
 };
 
 }  // namespace Quillmoor

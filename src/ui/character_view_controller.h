@@ -32,10 +32,20 @@ class CharacterViewController : public BaseViewController {
   static constexpr float kHiddenBottomY = -500.0f;
 
   const char* ControllerName() const override { return "CharacterViewController"; }
-  // TODO(character view): the ball details and the select, unlock and close buttons; for now the
-  // view fades and slides in.
   void OnShow() override;
   void OnClose() override;
+
+  // Describes `characterInfor`: the select button for an unlocked ball, otherwise the unlock
+  // button with the price, usable only when the coins not already promised to a purchase cover it.
+  void UpdateCharacterInfor(CharacterInforController* characterInfor);
+  // Buys the described ball (no click sound: the unlock sound plays instead).
+  void OnClickUnlockButton();
+  // Stores the described ball as the selection and returns Home.
+  void OnClickSelectButton();
+  void OnClickCloseButton();
+
+ protected:
+  void Update() override;
 };
 
 }  // namespace Quillmoor
