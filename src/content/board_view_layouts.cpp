@@ -48,7 +48,7 @@ void BuildLeaderboardView(GameObject& root) {
   view.viewType = ViewType::LEADERBOARD_VIEW;
   view.fadeGroup = &SetUpViewRoot(root);
   view.leaderboardItemTemplate = &LeaderboardRowTemplate();
-  AddMenuHeader(root, "LEADERBOARD", Icon::Trophy);
+  AddMenuHeader(root, "LEADERBOARD", Icon::Trophy).onClick.Subscribe([&view] { view.OnClickCloseButton(); });
 
   // Choosing a name.
   Image& nameCard = AddCard(root, "SetUsernamePanel", UiPlace::At({0.0f, 60.0f}, {920.0f, 820.0f}));
@@ -59,11 +59,19 @@ void BuildLeaderboardView(GameObject& root) {
           "Letters, spaces and dots. Everyone on the board will see it.", 40.0f, kMuted);
   InputField& field = AddInputField(namePanel, "UsernameInputField", UiPlace::At({0.0f, 40.0f}, {780.0f, 140.0f}), "Your name",
                                     56.0f);
-  field.characterLimit = 16;
+  // The service keeps names of up to 64 bytes; the view cuts longer text to that.
+  field.characterLimit = LeaderboardViewController::kMaxUsernameBytes;
+  field.onValueChanged.Subscribe([&field](const std::string& text) {
+    if (text.size() > static_cast<std::size_t>(LeaderboardViewController::kMaxUsernameBytes)) {
+      const std::string cut = LeaderboardViewController::LimitUsernameBytes(text);
+      field.SetText(cut);
+    }
+  });
   view.usernameInputField = &field;
   view.usernameErrorText = &AddCaption(namePanel, "UsernameErrorText", UiPlace::At({0.0f, -90.0f}, {860.0f, 80.0f}), "", 44.0f,
                                        {1.0f, 0.42f, 0.40f, 1.0f});
-  AddPillButton(namePanel, "ConfirmButton", UiPlace::At({0.0f, -260.0f}, {520.0f, 170.0f}), kGreen, "CONFIRM", 70.0f);
+  AddPillButton(namePanel, "ConfirmButton", UiPlace::At({0.0f, -260.0f}, {520.0f, 170.0f}), kGreen, "CONFIRM", 70.0f)
+      .onClick.Subscribe([&view] { view.OnClickConfirmButton(); });
 
   // The board.
   RectTransform& board = AddElement(root, "LeaderboardPanel", UiPlace::Fill({60.0f, 60.0f, 330.0f, 80.0f}));
@@ -111,7 +119,7 @@ void BuildDailyRewardView(GameObject& root) {
   view.viewType = ViewType::DAILY_REWARD_VIEW;
   view.fadeGroup = &SetUpViewRoot(root);
   view.dailyRewardItemTemplate = &DailyRewardItemTemplate();
-  AddMenuHeader(root, "DAILY REWARD", Icon::Gift);
+  AddMenuHeader(root, "DAILY REWARD", Icon::Gift).onClick.Subscribe([&view] { view.OnClickCloseButton(); });
   view.totalCoinsText = &AddCoinCounter(root, "TotalCoins", Pinned({0.0f, 1.0f}, {40.0f, -50.0f}, {340.0f, 112.0f}));
 
   RectTransform& items = AddElement(root, "DailyRewardItemsPanel", UiPlace::At({0.0f, 140.0f}, {910.0f, 910.0f}));
@@ -127,6 +135,7 @@ void BuildDailyRewardView(GameObject& root) {
                                     TextAnchor::MiddleLeft);
   Button& claim = AddPillButton(root, "ClaimButton", UiPlace::At({0.0f, -570.0f}, {560.0f, 180.0f}), kGreen, "CLAIM", 80.0f);
   view.claimButtonTrans = claim.GetComponent<RectTransform>();
+  claim.onClick.Subscribe([&view] { view.OnClickClaimButton(); });
   RectTransform& counting = AddElement(root, "CountingPanel", UiPlace::At({0.0f, -570.0f}, {760.0f, 180.0f}));
   view.countingPanelTrans = &counting;
   AddText(counting.gameObject(), "NextRewardCaption", UiPlace::At({0.0f, 50.0f}, {760.0f, 60.0f}), "NEXT REWARD IN", 42.0f,
@@ -137,6 +146,7 @@ void BuildDailyRewardView(GameObject& root) {
   const Icon video = Icon::Play;
   view.freeCoinsButton = &AddPillButton(root, "FreeCoinsButton", UiPlace::At({0.0f, -780.0f}, {600.0f, 160.0f}), kOrange,
                                         "FREE COINS", 62.0f, &video);
+  view.freeCoinsButton->onClick.Subscribe([&view] { view.OnClickFreeCoinsButton(); });
 }
 
 }  // namespace Quillmoor
