@@ -114,8 +114,10 @@ async function probeHttpClient() {
 
     // Typed text, in the UI gallery's empty field: pressing it focuses the page's hidden text field
     // (what opens a phone's keyboard), typing and backspace edit it, a press elsewhere lets go.
+    // This page also runs without an AudioWorklet, as older browsers do: the script processor plays.
     const page = probe.page;
     await page.send('Page.enable');
+    await page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.AudioWorkletNode;' });
     await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
     await page.send('Page.navigate', { url: `${server.url}/index.html?scene=UIGallery&trace=1` });
     await page.waitForTrace((e) => e.event === 'scene_loaded' && e.name === 'UIGallery', 30000, 0, 'gallery');
@@ -140,6 +142,8 @@ async function probeHttpClient() {
     await page.tap(8, 60);
     await sleep(300);
     const after = await page.evaluate('document.activeElement && document.activeElement.id');
+    const fallback = page.trace().filter((e) => e.event === 'audio_output').map((e) => e.state);
+    check(fallback.includes('script-processor'), `without an AudioWorklet the script processor plays (${fallback.join(', ')})`);
     check(focused === 'qm-text' && typed !== empty && after !== 'qm-text',
       `a pressed input field takes typed text through the page's text field (focused: ${focused}, then ${after || 'none'})`);
   } finally {
