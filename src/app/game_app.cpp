@@ -39,6 +39,7 @@
 #include "platform/sdl/sdl_url.h"
 #include "platform/share/share_sheet.h"
 #include "progression/preference_keys.h"
+#include "progression/preference_trace.h"
 #include "services/ad_overlay_view.h"
 #include "services/leaderboard_manager.h"
 #include "services/release_settings.h"
@@ -51,18 +52,6 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kReferenceWidth = 1080;
 constexpr int kReferenceHeight = 1920;
-
-void TracePreferenceWrite(std::string_view key, const PreferenceValue& value) {
-  if (!Trace::Enabled()) return;
-  TraceLine line("pref_set");
-  line.Add("key", key);
-  if (const auto* i = std::get_if<std::int32_t>(&value)) {
-    line.Add("value", static_cast<std::int64_t>(*i));
-  } else {
-    line.Add("value", std::get<std::string>(value));
-  }
-  line.Emit();
-}
 
 // --pref KEY=VALUE: the key's type decides; an unknown key is an integer when the value is one.
 bool ApplyPreferenceOverride(PreferenceStore& store, const std::string& assignment) {

@@ -38,6 +38,7 @@
 #include "platform/web/web_notifications.h"
 #include "platform/web/web_share.h"
 #include "platform/web/web_storage.h"
+#include "progression/preference_trace.h"
 #include "services/leaderboard_manager.h"
 #include "services/release_settings.h"
 
@@ -52,18 +53,6 @@ UiSystemOptions WebUiOptions() {
   o.regularFont = "/fonts/DejaVuSans.ttf";
   o.boldFont = "/fonts/DejaVuSans-Bold.ttf";
   return o;
-}
-
-void TracePreferenceWrite(std::string_view key, const PreferenceValue& value) {
-  if (!Trace::Enabled()) return;
-  TraceLine line("pref_set");
-  line.Add("key", key);
-  if (const auto* i = std::get_if<std::int32_t>(&value)) {
-    line.Add("value", static_cast<std::int64_t>(*i));
-  } else {
-    line.Add("value", std::get<std::string>(value));
-  }
-  line.Emit();
 }
 
 }  // namespace
