@@ -1,6 +1,7 @@
 // Scenarios of the whole game through input scripts: a first launch from Home through the
 // tutorial, a level the bot completes, the claim and the next level; a level lost on time with no
-// ad ready; the settings slide with the sound and music switches. Each step is a short script run
+// ad ready; the leaderboard without a name or a service; the settings slide with the sound and
+// music switches. Each step is a short script run
 // by the headless runner, which presses buttons by name as the game's --input scripts do.
 #include "engine/physics/physics_world.h"
 #include "gameplay/ingame_manager.h"
@@ -132,6 +133,21 @@ TEST_F(ViewScenario, ALevelLostOnTimeWithNoAdReadyEndsFailedWithoutCoins) {
   Play("0 click ReplayLevelButton\n", 160);
   ASSERT_EQ(engine.activeScene().name(), "Ingame");
   EXPECT_EQ(game().CurrentLevel(), 1);
+}
+
+TEST_F(ViewScenario, LeaderboardWithoutANameOrAServiceAsksForANameThenSaysOffline) {
+  Open("Home");
+  Play("30 click SettingButton\n80 click LeaderboardButton\n", 140);
+  ASSERT_EQ(views().ActiveViewType(), ViewType::LEADERBOARD_VIEW);
+  EXPECT_TRUE(Shown("UsernameInputField")) << "no name saved: the name panel";
+  EXPECT_TRUE(Shown("ConfirmButton"));
+  EXPECT_FALSE(Active("DownTitle"));
+
+  // No leaderboard service is configured here, so the connection check fails.
+  Play("0 click UsernameInputField\n2 text Zed Lee\n4 click ConfirmButton\n", 60);
+  EXPECT_TRUE(Active("DownTitle")) << "the services-unavailable panel";
+  EXPECT_FALSE(Active("ConfirmButton"));
+  EXPECT_EQ(prefs.GetString(PreferenceKeys::PPK_SAVED_USER_NAME, ""), "") << "nothing saved";
 }
 
 TEST_F(ViewScenario, SettingsSlideAndTheSwitchFaces) {
