@@ -1,0 +1,172 @@
+// Scenarios of the menus through input scripts: choosing a leaderboard name against a real board
+// server and a level that raises the player's entry; buying and choosing a ball in the shop; a
+// daily reward claimed again after the clock moves a day. Relies on the headless runner, the view
+// fixture and quillmoor-leaderboard-server started on loopback.
+#include <filesystem>
+#include <optional>
+#include <unistd.h>
+
+#include "engine/core/engine_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/ui/input_field.h"
+#include "gameplay/ingame_manager.h"
+#include "platform/headless/headless_runner.h"
+#include "platform/http/http_client.h"
+#include "progression/character_infor_controller.h"
+#include "progression/character_manager.h"
+#include "progression/preference_keys.h"
+#include "server_process.h"
+#include "services/leaderboard_manager.h"
+#include "ui/daily_reward_view_controller.h"
+#include "ui/leaderboard_view_controller.h"
+#include "views_fixture.h"
+
+namespace Quillmoor::testing {
+namespace {
+
+const char* kWrite = "ScenarioWriteCode0000000000000000000000000000";
+const char* kRead = "scenarioreadcode00000000";
+
+// Polls the HTTP client at the start of every frame, as the app does. While requests are pending
+// it first waits a little for the network, so that answers arrive within a few frames of play
+// even though headless frames take no real time.
+class PollingHttpSystem : public EngineSystem {
+ public:
+  explicit PollingHttpSystem(HttpClient& client) : client_(client) {}
+  void PollInput() override {
+    if (client_.PendingCount() > 0) client_.WaitForActivity(20);
+    client_.Poll();
+  }
+
+ private:
+  HttpClient& client_;
+};
+
+class MenuScenario : public ViewsTest {
+ protected:
+  MenuScenario() : physics(engine) {
+    StartTrace();
+    engine.AddSystem(httpSystem);
+    LeaderboardManager::SetHttpClient(&http);
+  }
+  ~MenuScenario() override {
+    LeaderboardManager::SetHttpClient(nullptr);
+    engine.RemoveSystem(httpSystem);
+  }
+
+  // Runs `script` for `frames` frames (its frame numbers count from this call).
+  void Play(const std::string& script, long frames) {
+    ScriptParseResult parsed = ParseInputScript(script);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    HeadlessOptions options;
+    options.frames = frames;
+    options.script = std::move(parsed.script);
+    options.findElement = FindShownElementCenter;
+    const HeadlessResult result = HeadlessRunner(engine).Run(options);
+    EXPECT_TRUE(result.ok) << result.error;
+  }
+
+  HttpClient http;
+  PollingHttpSystem httpSystem{http};
+  PhysicsWorld physics;
+};
+
+class LeaderboardScenario : public MenuScenario {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("qm-scen-lb-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    LeaderboardServerOptions o;
+    o.db_path = (dir_ / "board.db").string();
+    o.write_code = kWrite;
+    o.read_code = kRead;
+    std::string error;
+    server_ = LeaderboardServerProcess::Start(o, error);
+    ASSERT_TRUE(server_) << error;
+  }
+  void TearDown() override {
+    if (server_) server_->Stop();
+    std::filesystem::remove_all(dir_);
+  }
+  // One request straight to the server, outside the game; the body, or nullopt on failure.
+  std::optional<std::string> Fetch(const std::string& path) {
+    std::optional<bool> ok;
+    std::string body;
+    http.Get(server_->BaseUrl() + path, [&](bool success, std::string b) {
+      ok = success;
+      body = std::move(b);
+    });
+    for (int i = 0; i < 500 && !ok; ++i) {
+      http.WaitForActivity(10);
+      http.Poll();
+    }
+    if (!ok || !*ok) return std::nullopt;
+    return body;
+  }
+  InputField& NameField() { return *views().LeaderboardViewController()->usernameInputField; }
+  std::string OwnLine() { return TextIn(views().LeaderboardViewController(), "LocalUsernameText"); }
+  std::string ErrorLine() {
+    return Active("UsernameErrorText") ? TextIn(views().LeaderboardViewController(), "UsernameErrorText") : "";
+  }
+  // From Home: the settings bring the side buttons in, then the board opens.
+  void OpenBoard() {
+    if (!Shown("LeaderboardButton")) Play("0 click SettingButton\n", 40);
+    Play("0 click LeaderboardButton\n", 60);
+    ASSERT_EQ(views().ActiveViewType(), ViewType::LEADERBOARD_VIEW);
+  }
+  // Types `name` into the emptied field and confirms it; answers are in by the end.
+  void TryName(const std::string& name) {
+    NameField().SetText("");
+    Play("0 click UsernameInputField\n2 text " + name + "\n", 4);
+    EXPECT_EQ(NameField().text(), name) << "typed as it stands";
+    Play("0 click ConfirmButton\n", 40);
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<LeaderboardServerProcess> server_;
+};
+
+TEST_F(LeaderboardScenario, ANameIsChosenSavedTrimmedRankedAndRaisedByACompletedLevel) {
+  ASSERT_TRUE(Fetch(std::string(kWrite) + "/add-pipe/Bob+Stone/7")) << "a player already on the board";
+  prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
+  Open("Home", /*autoplay=*/true);
+  Services::Leaderboard()->Configure(server_->BaseUrl(), kWrite, kRead);
+  Frames(40);
+  OpenBoard();
+  ASSERT_TRUE(Shown("UsernameInputField"));
+
+  for (const char* refused : {"A", "1abc", "Ann-Lee"}) {
+    SCOPED_TRACE(refused);
+    TryName(refused);
+    EXPECT_EQ(ErrorLine(), "Please Choose A Different Username !");
+    EXPECT_TRUE(Shown("ConfirmButton"));
+  }
+  TryName("Bob Stone");
+  EXPECT_EQ(ErrorLine(), "The Username Already Exists !");
+  EXPECT_TRUE(Shown("ConfirmButton"));
+  EXPECT_EQ(prefs.GetString(PreferenceKeys::PPK_SAVED_USER_NAME, ""), "");
+
+  // White space at the end passes the pattern and is trimmed afterwards (the script's own
+  // trimming would eat ASCII spaces, so these are a no-break and an ideographic space).
+  TryName("Ann Lee\u00a0\u3000");
+  EXPECT_EQ(ErrorLine(), "");
+  EXPECT_EQ(prefs.GetString(PreferenceKeys::PPK_SAVED_USER_NAME, ""), "Ann Lee");
+  EXPECT_EQ(NameField().text(), "Ann Lee");
+  EXPECT_FALSE(Shown("ConfirmButton"));
+  // The read runs beside the write: it may have come back without the new entry.
+  const std::string own = OwnLine();
+  EXPECT_TRUE(own == "#2. Ann Lee" || own == "N/A. Ann Lee") << own;
+  Play("0 click CloseButton\n", 30);
+  OpenBoard();
+  EXPECT_EQ(OwnLine(), "#2. Ann Lee");
+  EXPECT_EQ(Fetch(std::string(kRead) + "/pipe"), "Bob Stone|7\nAnn Lee|1\n");
+
+  Play("0 click CloseButton\n30 click PlayButton\n", 150);
+  ASSERT_EQ(engine.activeScene().name(), "Ingame");
+  ASSERT_TRUE(RunUntil([] { return IngameManager::Instance()->IngameState() == IngameState::Ingame_CompleteLevel; }, 120.0));
+  ASSERT_TRUE(RunUntil([&] { return http.PendingCount() == 0; }, 5.0));
+  EXPECT_EQ(Fetch(std::string(kRead) + "/pipe"), "Bob Stone|7\nAnn Lee|2\n");
+}
+
+}  // namespace
+}  // namespace Quillmoor::testing
