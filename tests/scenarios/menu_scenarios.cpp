@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/core/engine_system.h"
+#include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/input_field.h"
 #include "gameplay/ingame_manager.h"
@@ -17,8 +18,11 @@
 #include "progression/preference_keys.h"
 #include "server_process.h"
 #include "services/leaderboard_manager.h"
+#include "ui/character_view_controller.h"
 #include "ui/daily_reward_view_controller.h"
+#include "engine/ui/rect_transform.h"
 #include "ui/leaderboard_view_controller.h"
+#include "ui/view_support.h"
 #include "views_fixture.h"
 
 namespace Quillmoor::testing {
@@ -166,6 +170,70 @@ TEST_F(LeaderboardScenario, ANameIsChosenSavedTrimmedRankedAndRaisedByACompleted
   ASSERT_TRUE(RunUntil([] { return IngameManager::Instance()->IngameState() == IngameState::Ingame_CompleteLevel; }, 120.0));
   ASSERT_TRUE(RunUntil([&] { return http.PendingCount() == 0; }, 5.0));
   EXPECT_EQ(Fetch(std::string(kRead) + "/pipe"), "Bob Stone|7\nAnn Lee|2\n");
+}
+
+// A swipe to the left across the shop: four 60-pixel steps take the next ball (script frames 0-5).
+const char* kSwipeToNext = "0 down 800 900\n1 move 740 900\n2 move 680 900\n3 move 620 900\n4 move 560 900\n5 up\n";
+
+TEST_F(MenuScenario, ABallIsBoughtWithSavedCoinsChosenAndKeptAtHome) {
+  prefs.SetInt(PreferenceKeys::PPK_TOTAL_COINS, 600);
+  Open("Home");
+  Play("40 click CharacterButton\n", 200);
+  ASSERT_EQ(engine.activeScene().name(), "Character");
+  CharacterManager& shop = *Find<CharacterManager>("CharacterManager");
+  Play(kSwipeToNext, 40);
+  Play(kSwipeToNext, 40);
+  CharacterInforController* lemon = shop.currentCharacterController;
+  ASSERT_EQ(lemon->SequenceNumber(), 2);
+  EXPECT_EQ(TextIn(views().CharacterViewController(), "CharPriceText"), "500");
+  EXPECT_FALSE(lemon->IsUnlocked());
+  EXPECT_FALSE(Shown("SelectButton"));
+  const std::string lemonKey = lemon->characterName;
+
+  Play("0 click UnlockButton\n", 90);
+  EXPECT_TRUE(lemon->IsUnlocked());
+  EXPECT_EQ(prefs.GetInt(lemonKey, 0), 1);
+  EXPECT_EQ(prefs.GetInt(PreferenceKeys::PPK_TOTAL_COINS, 0), 100);
+  Play("0 click SelectButton\n", 200);
+  ASSERT_EQ(engine.activeScene().name(), "Home");
+  EXPECT_EQ(prefs.GetInt(PreferenceKeys::PPK_SELECTED_CHARACTER, 0), 2);
+
+  // Back in the shop the chosen ball stands in the middle, and a locked one cannot be chosen.
+  Play("0 click CharacterButton\n", 200);
+  ASSERT_EQ(engine.activeScene().name(), "Character");
+  CharacterManager& again = *Find<CharacterManager>("CharacterManager");
+  EXPECT_EQ(again.currentCharacterController->SequenceNumber(), 2);
+  Play(kSwipeToNext, 40);
+  ASSERT_EQ(again.currentCharacterController->SequenceNumber(), 3);
+  EXPECT_FALSE(again.currentCharacterController->IsUnlocked());
+  EXPECT_FALSE(Shown("SelectButton"));
+  Play("0 click CloseButton\n", 200);
+  ASSERT_EQ(engine.activeScene().name(), "Home");
+  EXPECT_EQ(prefs.GetInt(PreferenceKeys::PPK_SELECTED_CHARACTER, 0), 2);
+}
+
+TEST_F(MenuScenario, ADailyRewardIsClaimedAgainOnceTheClockHasMovedADay) {
+  Time::SetLocalClock({2024, 3, 10, 12, 0, 0});
+  Open("Home");
+  Play("40 click RewardButton\n", 60);
+  ASSERT_EQ(views().ActiveViewType(), ViewType::DAILY_REWARD_VIEW);
+  DailyRewardViewController* view = views().DailyRewardViewController();
+  ASSERT_TRUE(Shown("ClaimButton"));
+  Play("0 click ClaimButton\n", 60);
+  EXPECT_EQ(prefs.GetInt(PreferenceKeys::PPK_TOTAL_COINS, 0), 50);
+  EXPECT_FALSE(Shown("ClaimButton"));
+  EXPECT_EQ(TextIn(view, "NextRewardTimeText"), "23:59:59");
+  Play("0 clock +3600\n", 2);
+  EXPECT_EQ(TextIn(view, "NextRewardTimeText"), "22:59:59");
+  EXPECT_FALSE(Shown("ClaimButton"));
+
+  Play("0 clock +86400\n", 2);
+  ASSERT_TRUE(Shown("ClaimButton"));
+  EXPECT_EQ(TextIn(view, "RewardCoinText"), "75");
+  Play("0 click ClaimButton\n", 60);
+  EXPECT_EQ(prefs.GetInt(PreferenceKeys::PPK_TOTAL_COINS, 0), 125);
+  EXPECT_FALSE(Shown("ClaimButton"));
+  EXPECT_TRUE(IsShown(view->listDailyRewardItemController[1]->claimedPanel));
 }
 
 }  // namespace
