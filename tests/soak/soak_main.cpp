@@ -292,10 +292,11 @@ class Soak {
   }
 
   void Report() {
-    std::printf("soak: %3d levels: rss %.1f MiB (%+.2f since level %d), live heap %" PRId64 " blocks %+" PRId64
+    std::printf("soak: %3d levels: rss %.1f MiB (%+.2f since level %d%s), live heap %" PRId64 " blocks %+" PRId64
                 ", %.2f MiB %+.3f; coins %d = %" PRId64 " + claims %" PRId64 " + ads %" PRId64 " + daily %" PRId64
                 " - prices %" PRId64 "; saved level %d; revives %d, interstitials %d\n",
-                completed_, last_.rssMiB, last_.rssMiB - warm_.rssMiB, kWarmLevels, last_.heap.blocks,
+                completed_, last_.rssMiB, last_.rssMiB - warm_.rssMiB, kWarmLevels, kSanitized ? ", not checked here" : "",
+                last_.heap.blocks,
                 last_.heap.blocks - warm_.heap.blocks, static_cast<double>(last_.heap.bytes) / kMiB,
                 static_cast<double>(last_.heap.bytes - warm_.heap.bytes) / kMiB, Coins().TotalCoins(), ledger_.start,
                 ledger_.claims, ledger_.adPayouts, ledger_.dailyRewards, ledger_.prices, SavedLevel(), revives_,
