@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "progression/character_infor_controller.h"
 #include "progression/character_manager.h"
@@ -73,17 +74,29 @@ TEST_F(CarouselTest, ShortSwipeSnapsBackLongSwipeTakesTheNeighbour) {
   EXPECT_EQ(TextIn(views().CharacterViewController(), "CharPriceText"), "250");
 }
 
-TEST_F(CarouselTest, PressOnAnUnusableButtonThenASwipeScrolls) {
-  prefs.SetInt(PreferenceKeys::PPK_TOTAL_COINS, 100);
-  prefs.SetInt(PreferenceKeys::PPK_SELECTED_CHARACTER, 1);
+TEST_F(CarouselTest, ASelectionLeftByAnEarlierPressDoesNotStopTheNextSwipe) {
   Open("Character");
   Frames(40);
-  // A press on the (unusable) unlock button, then a swipe on the open screen.
-  EXPECT_TRUE(Click("UnlockButton"));
-  EXPECT_EQ(Current()->SequenceNumber(), 1);
-  Swipe(300.0f, 60.0f, 4);
+  // A press on the select button, dragged off it and released elsewhere: no click, no scene
+  // change, and the button stays the selected element.
+  Relayout();
+  const std::optional<glm::vec2> select = FindShownElementOnScreen(ui, "SelectButton");
+  ASSERT_TRUE(select);
+  Input::Queue({PointerEventKind::Down, *select});
+  Frames(1);
+  Input::Queue({PointerEventKind::Move, {select->x, 300.0f}});
+  Frames(1);
+  Input::Queue({PointerEventKind::Up, {select->x, 300.0f}});
   Frames(30);
+  ASSERT_EQ(engine.activeScene().name(), "Character");
+  ASSERT_NE(EventSystem::current(), nullptr);
+  ASSERT_EQ(EventSystem::current()->currentSelectedGameObject(), &views().CharacterViewController()->selectButton->gameObject());
   EXPECT_EQ(Current()->SequenceNumber(), 0);
+  // A swipe begun on the open screen scrolls: the old selection counts for nothing.
+  Swipe(800.0f, -60.0f, 4);
+  Frames(30);
+  EXPECT_EQ(Current()->SequenceNumber(), 1);
+  EXPECT_NEAR(Z(1), 0.0f, 1e-4f);
 }
 
 TEST_F(CarouselTest, UnlockNeedsCoinsNotPromisedToAnEarlierPurchase) {
