@@ -74,7 +74,8 @@ void BuildLeaderboardView(GameObject& root) {
       .onClick.Subscribe([&view] { view.OnClickConfirmButton(); });
 
   // The board.
-  RectTransform& board = AddElement(root, "LeaderboardPanel", UiPlace::Fill({60.0f, 60.0f, 330.0f, 80.0f}));
+  // The bottom margin keeps the own line above the banner strip (up to 162 px).
+  RectTransform& board = AddElement(root, "LeaderboardPanel", UiPlace::Fill({60.0f, 60.0f, 330.0f, 240.0f}));
   view.leaderboardPanelTrans = &board;
   ScrollView& list = AddScrollList(board.gameObject(), "LeaderboardList", UiPlace::Fill({0.0f, 0.0f, 0.0f, 190.0f}),
                                    {0.0f, 0.0f, 0.0f, 0.25f}, 14.0f);
@@ -98,7 +99,7 @@ void BuildLeaderboardView(GameObject& root) {
 
 void BuildDailyRewardItem(GameObject& root) {
   RectTransform& rt = root.AddComponent<RectTransform>();
-  ApplyPlace(rt, UiPlace::At({0.0f, 0.0f}, {290.0f, 290.0f}));
+  ApplyPlace(rt, UiPlace::At({0.0f, 0.0f}, {270.0f, 270.0f}));
   auto& item = root.AddComponent<DailyRewardItemController>();
   Image& face = AddImage(root, "Face", UiPlace::Fill(), kPanelLight, ImageShape::RoundedRect);
   face.cornerRadius = 40.0f;
@@ -122,21 +123,22 @@ void BuildDailyRewardView(GameObject& root) {
   AddMenuHeader(root, "DAILY REWARD", Icon::Gift).onClick.Subscribe([&view] { view.OnClickCloseButton(); });
   view.totalCoinsText = &AddCoinCounter(root, "TotalCoins", Pinned({0.0f, 1.0f}, {40.0f, -50.0f}, {340.0f, 112.0f}));
 
-  RectTransform& items = AddElement(root, "DailyRewardItemsPanel", UiPlace::At({0.0f, 140.0f}, {910.0f, 910.0f}));
+  // Sized so the lowest button stays clear of the banner strip at the bottom (up to 162 px).
+  RectTransform& items = AddElement(root, "DailyRewardItemsPanel", UiPlace::At({0.0f, 170.0f}, {842.0f, 842.0f}));
   GridLayout& grid = items.gameObject().AddComponent<GridLayout>();
   grid.columns = 3;
-  grid.cellSize = {290.0f, 290.0f};
-  grid.spacing = {20.0f, 20.0f};
+  grid.cellSize = {270.0f, 270.0f};
+  grid.spacing = {16.0f, 16.0f};
   view.dailyrewardItemsPanelTrans = &items;
 
   // Today's reward, then either its claim button or the time until it can be claimed.
-  AddIcon(root, "RewardCoinIcon", UiPlace::At({-90.0f, -400.0f}, {90.0f, 90.0f}), Icon::Coin, kGold);
-  view.rewardCoinText = &AddCaption(root, "RewardCoinText", UiPlace::At({70.0f, -400.0f}, {220.0f, 100.0f}), "0", 76.0f, kWhite,
+  AddIcon(root, "RewardCoinIcon", UiPlace::At({-90.0f, -340.0f}, {90.0f, 90.0f}), Icon::Coin, kGold);
+  view.rewardCoinText = &AddCaption(root, "RewardCoinText", UiPlace::At({70.0f, -340.0f}, {220.0f, 100.0f}), "0", 76.0f, kWhite,
                                     TextAnchor::MiddleLeft);
-  Button& claim = AddPillButton(root, "ClaimButton", UiPlace::At({0.0f, -570.0f}, {560.0f, 180.0f}), kGreen, "CLAIM", 80.0f);
+  Button& claim = AddPillButton(root, "ClaimButton", UiPlace::At({0.0f, -500.0f}, {560.0f, 180.0f}), kGreen, "CLAIM", 80.0f);
   view.claimButtonTrans = claim.GetComponent<RectTransform>();
   claim.onClick.Subscribe([&view] { view.OnClickClaimButton(); });
-  RectTransform& counting = AddElement(root, "CountingPanel", UiPlace::At({0.0f, -570.0f}, {760.0f, 180.0f}));
+  RectTransform& counting = AddElement(root, "CountingPanel", UiPlace::At({0.0f, -500.0f}, {760.0f, 180.0f}));
   view.countingPanelTrans = &counting;
   AddText(counting.gameObject(), "NextRewardCaption", UiPlace::At({0.0f, 50.0f}, {760.0f, 60.0f}), "NEXT REWARD IN", 42.0f,
           kMuted)
@@ -144,7 +146,7 @@ void BuildDailyRewardView(GameObject& root) {
   view.nextRewardTimeText = &AddCaption(counting.gameObject(), "NextRewardTimeText", UiPlace::At({0.0f, -30.0f}, {760.0f, 100.0f}),
                                         "0:0:0", 84.0f);
   const Icon video = Icon::Play;
-  view.freeCoinsButton = &AddPillButton(root, "FreeCoinsButton", UiPlace::At({0.0f, -780.0f}, {600.0f, 160.0f}), kOrange,
+  view.freeCoinsButton = &AddPillButton(root, "FreeCoinsButton", UiPlace::At({0.0f, -690.0f}, {600.0f, 160.0f}), kOrange,
                                         "FREE COINS", 62.0f, &video);
   view.freeCoinsButton->onClick.Subscribe([&view] { view.OnClickFreeCoinsButton(); });
 }
