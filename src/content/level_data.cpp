@@ -2,6 +2,8 @@
 // that nothing throws; a syntax error is reported through a SAX handler that keeps the message.
 #include "content/level_data.h"
 
+#include "content/data_reader.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cinttypes>
@@ -21,31 +23,6 @@ namespace Quillmoor {
 namespace {
 
 using Json = nlohmann::json;
-
-// Collects only the syntax error; the DOM is built by a second, non-throwing parse.
-struct ErrorOnlySax : nlohmann::json_sax<Json> {
-  std::string message;
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    message = ex.what();
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." reads better without the tag.
-    if (const auto close = message.find("] "); message.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
-      message.erase(0, close + 2);
-    }
-    return false;
-  }
-};
 
 class Reader {
  public:
@@ -214,11 +191,10 @@ MusicClipRef MusicForRecordIndex(int recordIndex) { return MusicClipRef{MusicLoo
 
 LevelDataResult ParseLevelData(const std::string& text, const std::string& fileName) {
   LevelDataResult result;
-  Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (root.is_discarded()) {
-    ErrorOnlySax sax;
-    Json::sax_parse(text, &sax);
-    result.error = fileName + ": (syntax): " + (sax.message.empty() ? std::string("not valid JSON") : sax.message);
+  Json root;
+  DataReader syntax(fileName);
+  if (!syntax.Parse(text, root)) {
+    result.error = syntax.error();
     return result;
   }
   Reader reader(fileName);
