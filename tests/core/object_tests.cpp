@@ -118,6 +118,39 @@ TEST_F(ObjectTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {
   EXPECT_NEAR(child.transform().position().y, 8.0f, 1e-4f);
 }
 
+// The engine walks only components that use a hook; those that do not drop out after their
+// first frame, and the rest keep their order of creation through removals and additions.
+TEST_F(ObjectTest, PerFrameHooksKeepTheirOrderWhileIdleComponentsDropOut) {
+  struct Idle : Component {};
+  auto updates = [] {
+    std::vector<std::string> out;
+    for (const std::string& line : Log()) {
+      if (line.size() > 7 && line.compare(line.size() - 7, 7, ".Update") == 0) out.push_back(line.substr(0, line.size() - 7));
+    }
+    Log().clear();
+    return out;
+  };
+  std::vector<GameObject*> recorders;
+  for (int i = 0; i < 6; ++i) {
+    for (int k = 0; k < 50; ++k) scene().CreateObject("idle").AddComponent<Idle>();
+    auto& o = scene().CreateObject("r");
+    o.AddComponent<Recorder>("r" + std::to_string(i));
+    recorders.push_back(&o);
+  }
+  Frames(3);
+  updates();
+  Destroy(recorders[1]);
+  recorders[3]->GetComponent<Recorder>()->SetEnabled(false);
+  Frames(1);
+  scene().CreateObject("late").AddComponent<Recorder>("late");
+  recorders[3]->GetComponent<Recorder>()->SetEnabled(true);
+  Frames(2);
+  // A destroyed object goes at the end of the frame; a disabled component skips its hooks.
+  EXPECT_EQ(updates(), (std::vector<std::string>{"r0", "r1", "r2", "r4", "r5",  //
+                                                 "r0", "r2", "r3", "r4", "r5", "late",
+                                                 "r0", "r2", "r3", "r4", "r5", "late"}));
+}
+
 TEST_F(ObjectTest, DestroyWaitsForTheEndOfTheFrameDestroyImmediateDoesNot) {
   auto& a = scene().CreateObject("a");
   a.AddComponent<Recorder>("a");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/routine.h"
@@ -40,9 +41,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  // The per-frame hooks. The base versions only tell the engine that the component does not
+  // use them, and it stops calling them: an override must never call the base version.
+  virtual void Update() { unusedHooks_ |= kUpdateHook; }
+  virtual void LateUpdate() { unusedHooks_ |= kLateUpdateHook; }
+  virtual void FixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -52,6 +55,10 @@ class Component : public Object {
   friend class Engine;
   friend class RoutineScheduler;
 
+  static constexpr unsigned char kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4;
+  static constexpr int kHookCount = 3;
+  static constexpr std::uint32_t kNoHookIndex = 0xFFFFFFFFu;
+
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -59,7 +66,10 @@ class Component : public Object {
   bool enableCalled_ = false;
   bool destroying_ = false;
   int liveRoutines_ = 0;
+  unsigned char unusedHooks_ = 0;
   std::size_t registryIndex_ = static_cast<std::size_t>(-1);
+  // Place in each of the engine's per-hook lists (Update, LateUpdate, FixedUpdate), or -1.
+  std::uint32_t hookIndex_[kHookCount] = {kNoHookIndex, kNoHookIndex, kNoHookIndex};
 };
 
 }  // namespace Quillmoor

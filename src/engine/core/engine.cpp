@@ -16,6 +16,7 @@ Engine::Engine()
   assert(!g_engine && "one engine at a time");
   g_engine = this;
   registry_.reserve(4096);
+  for (HookList& list : hooks_) list.items.reserve(4096);
   pendingStart_.reserve(1024);
   localSecondsAtRealZero = ToLocalSeconds(SystemLocalNow());
 }
@@ -57,9 +58,9 @@ void Engine::RunFrame(double realDelta) {
 
     RunFixedSteps();                                                      // 3 fixed steps
     StartNewComponents();                                                 // 4 Start
-    ForEachRunning([](Component& c) { c.Update(); });                    // 5 Update
+    ForEachRunning(0, [](Component& c) { c.Update(); });                 // 5 Update
     routines_.ResumeFrameWaits();                                         // 6 routines, delayed calls
-    ForEachRunning([](Component& c) { c.LateUpdate(); });                // 7 LateUpdate
+    ForEachRunning(1, [](Component& c) { c.LateUpdate(); });             // 7 LateUpdate
     for (EngineSystem* s : systems_) s->Render();                         // 8 render
     routines_.ResumeEndOfFrame();                                         // 9 end of frame
     for (EngineSystem* s : systems_) s->Present();
@@ -78,7 +79,7 @@ void Engine::RunFixedSteps() {
   deltaTime_ = static_cast<float>(Time::kFixedDeltaTime);
   while (fixedAccumulator_ + 1e-9 >= Time::kFixedDeltaTime) {
     fixedAccumulator_ -= Time::kFixedDeltaTime;
-    ForEachRunning([](Component& c) { c.FixedUpdate(); });
+    ForEachRunning(2, [](Component& c) { c.FixedUpdate(); });
     for (EngineSystem* s : systems_) s->PhysicsStep(static_cast<float>(Time::kFixedDeltaTime));
     routines_.ResumeFixedStep();
   }
@@ -100,20 +101,33 @@ void Engine::StartNewComponents() {
 }
 
 template <class Hook>
-void Engine::ForEachRunning(Hook hook) {
+void Engine::ForEachRunning(int hook, Hook call) {
+  HookList& list = hooks_[hook];
+  const unsigned char bit = static_cast<unsigned char>(1u << hook);
   ++iterating_;
-  const std::size_t count = registry_.size();
+  const std::size_t count = list.items.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = registry_[i];
-    if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) hook(*c);
+    Component* c = list.items[i];
+    if (!c) continue;
+    if (c->unusedHooks_ & bit) {
+      DropFromHook(hook, *c);
+      continue;
+    }
+    if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) call(*c);
   }
   --iterating_;
   CompactRegistry();
+  CompactHooks();
 }
 
 void Engine::Register(Component& c) {
   c.registryIndex_ = registry_.size();
   registry_.push_back(&c);
+  for (int h = 0; h < Component::kHookCount; ++h) {
+    std::vector<Component*>& items = hooks_[h].items;
+    c.hookIndex_[h] = static_cast<std::uint32_t>(items.size());
+    items.push_back(&c);
+  }
   pendingStart_.emplace_back(&c);
 }
 
@@ -122,7 +136,19 @@ void Engine::Unregister(Component& c) {
   registry_[c.registryIndex_] = nullptr;
   c.registryIndex_ = static_cast<std::size_t>(-1);
   ++registryHoles_;
+  for (int h = 0; h < Component::kHookCount; ++h) DropFromHook(h, c);
   CompactRegistry();
+  CompactHooks();
+}
+
+void Engine::DropFromHook(int hook, Component& c) {
+  HookList& list = hooks_[hook];
+  const std::uint32_t i = c.hookIndex_[hook];
+  if (i == Component::kNoHookIndex) return;
+  assert(i < list.items.size() && list.items[i] == &c);
+  list.items[i] = nullptr;
+  c.hookIndex_[hook] = Component::kNoHookIndex;
+  ++list.holes;
 }
 
 void Engine::CompactRegistry() {
@@ -136,6 +162,22 @@ void Engine::CompactRegistry() {
   }
   registry_.resize(out);
   registryHoles_ = 0;
+}
+
+void Engine::CompactHooks() {
+  if (iterating_ > 0) return;
+  for (int h = 0; h < Component::kHookCount; ++h) {
+    HookList& list = hooks_[h];
+    if (list.holes == 0 || list.holes * 4 < list.items.size()) continue;
+    std::size_t out = 0;
+    for (Component* c : list.items) {
+      if (!c) continue;
+      c->hookIndex_[h] = static_cast<std::uint32_t>(out);
+      list.items[out++] = c;
+    }
+    list.items.resize(out);
+    list.holes = 0;
+  }
 }
 
 void Engine::SetPaused(bool paused, PauseSource source) {

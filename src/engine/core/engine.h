@@ -81,10 +81,18 @@ class Engine {
  private:
   void RunFixedSteps();
   void StartNewComponents();
+  // Components that may use one per-frame hook, in order of registration; a component leaves
+  // the list once its base hook has run (it does not use the hook).
+  struct HookList {
+    std::vector<Component*> items;
+    std::size_t holes = 0;
+  };
   template <class Hook>
-  void ForEachRunning(Hook hook);
+  void ForEachRunning(int hook, Hook call);
   void ProcessDestroysAndLoads();
   void CompactRegistry();
+  void DropFromHook(int hook, Component& c);
+  void CompactHooks();
   void SwapScene(const std::string& name);
   void TearDown(GameObject& object);
 
@@ -98,6 +106,7 @@ class Engine {
   std::vector<EngineSystem*> systems_;
   std::vector<Component*> registry_;
   std::size_t registryHoles_ = 0;
+  HookList hooks_[Component::kHookCount];  // Update, LateUpdate, FixedUpdate
   int iterating_ = 0;
   std::vector<Weak<Component>> pendingStart_;
   std::vector<Weak<GameObject>> pendingDestroyObjects_;
