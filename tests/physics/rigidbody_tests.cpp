@@ -56,7 +56,7 @@ TEST_F(RigidbodyTest, BodiesComeToRestOnTheFloorAtTheirColliderHeight) {
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     const Transform& t = bodies[i]->transform();
-    // The hull keeps a thin outward margin (0.01), hence the tolerance.
+    // Hull edges are rounded by the collision margin, hence the tolerance.
     EXPECT_NEAR(t.position().y, cases[i].restY, 0.03f);
     EXPECT_NEAR(t.position().x, -8.0f + 5.0f * static_cast<float>(i), 0.05f);
     EXPECT_NEAR(t.position().z, 0.0f, 0.05f);

@@ -27,7 +27,8 @@ struct PoseMotionState : btMotionState {
 
 // Bullet's user pointer of each body points here.
 struct BulletBody {
-  std::unique_ptr<btCollisionShape> shape;
+  std::shared_ptr<btCollisionShape> shape;  // hulls are shared between bodies of equal points
+  const class SharedHull* hull = nullptr;   // the shape when it is a hull
   PoseMotionState motion;
   std::unique_ptr<btRigidBody> body;
   // Shape centre (the centre of mass) relative to the object's origin, world scale folded in,
@@ -36,6 +37,10 @@ struct BulletBody {
   // Radius of a sphere about the centre of mass that holds the whole shape, world units.
   float boundRadius = 0.0f;
   btVector3 localInertia{0.0f, 0.0f, 0.0f};
+  // The shape's box in its own frame (about the centre of mass), margin included: a flat
+  // segment's box is far tighter than its sphere.
+  btVector3 boxCentre{0.0f, 0.0f, 0.0f};
+  btVector3 boxHalf{0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace Quillmoor

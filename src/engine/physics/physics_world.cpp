@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/physics/bullet_body.h"
+#include "engine/physics/hull_cache.h"
 #include "engine/physics/kinematic_reach.h"
 
 namespace Quillmoor {
@@ -35,9 +37,9 @@ struct LayerFilter : btOverlapFilterCallback {
   }
 };
 
-// Bullet pairs bodies by world boxes, which a spinning wedge inflates a lot. Two bodies whose
-// bounding spheres are apart cannot touch, so their narrow phase is skipped, unless the pair
-// still holds contact points from the step before (only the narrow phase clears those).
+// Room for Bullet's contact threshold around each shape in the pre-tests below.
+constexpr float kContactRoom = 0.1f;
+
 bool HoldsContacts(btCollisionAlgorithm* algorithm) {
   static btManifoldArray manifolds;  // main thread only; keeps its storage
   manifolds.resizeNoInitialize(0);
@@ -48,14 +50,61 @@ bool HoldsContacts(btCollisionAlgorithm* algorithm) {
   return false;
 }
 
+// Separating-axis test of the two bodies' boxes, each grown by `grow` on every side: true when
+// some axis (3 face normals each, 9 edge crossings) separates them.
+bool BoxesApart(const btCollisionObject& a, const btCollisionObject& b, float grow) {
+  const BulletBody& ba = *static_cast<const BulletBody*>(a.getUserPointer());
+  const BulletBody& bb = *static_cast<const BulletBody*>(b.getUserPointer());
+  const btMatrix3x3& ra = a.getWorldTransform().getBasis();
+  const btMatrix3x3& rb = b.getWorldTransform().getBasis();
+  const btVector3 ca = a.getWorldTransform() * ba.boxCentre;
+  const btVector3 cb = b.getWorldTransform() * bb.boxCentre;
+  const btVector3 ea = ba.boxHalf + btVector3(grow, grow, grow);
+  const btVector3 eb = bb.boxHalf + btVector3(grow, grow, grow);
+  // r[i][j] = a's axis i against b's axis j; t = centre offset in a's frame.
+  float r[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = ra.getColumn(i).dot(rb.getColumn(j));
+      absR[i][j] = std::fabs(r[i][j]) + 1e-5f;  // parallel edges give a near-zero cross product
+    }
+  }
+  const btVector3 d = cb - ca;
+  const float t[3] = {d.dot(ra.getColumn(0)), d.dot(ra.getColumn(1)), d.dot(ra.getColumn(2))};
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(t[i]) > ea[i] + eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2]) return true;
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float tj = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+    if (std::fabs(tj) > ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j] + eb[j]) return true;
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float ta = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+      const float ra_ = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
+      const float rb_ = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+      if (ta > ra_ + rb_) return true;
+    }
+  }
+  return false;
+}
+
+// Bullet pairs bodies by world boxes, which a spinning wedge inflates a lot. Two bodies whose
+// bounding spheres, own boxes or hull faces are apart cannot touch, so their narrow phase is
+// skipped, unless the pair still holds contact points from the step before (only the narrow
+// phase clears those). The cheap tests go first.
 void SphereCheckedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  const float radii = static_cast<const BulletBody*>(a->getUserPointer())->boundRadius +
-                      static_cast<const BulletBody*>(b->getUserPointer())->boundRadius;
-  const float reach = radii * 1.05f + 0.1f;  // room for Bullet's contact threshold
+  const BulletBody& ba = *static_cast<const BulletBody*>(a->getUserPointer());
+  const BulletBody& bb = *static_cast<const BulletBody*>(b->getUserPointer());
+  const float reach = (ba.boundRadius + bb.boundRadius) * 1.05f + kContactRoom;
   const float apart = (a->getWorldTransform().getOrigin() - b->getWorldTransform().getOrigin()).length2();
-  if (apart > reach * reach && (!pair.m_algorithm || !HoldsContacts(pair.m_algorithm))) return;
+  const bool far = apart > reach * reach || BoxesApart(*a, *b, kContactRoom) ||
+                   (ba.hull && bb.hull && FaceAxesApart(*ba.hull, a->getWorldTransform(), *bb.hull, b->getWorldTransform(), 2.0f * kContactRoom));
+  if (far && (!pair.m_algorithm || !HoldsContacts(pair.m_algorithm))) return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -140,6 +189,8 @@ PhysicsWorld* PhysicsWorld::Current() { return g_current; }
 std::size_t PhysicsWorld::bodyCount() const { return dynamic_.size() + impl_->kinematics.size(); }
 
 std::uint64_t PhysicsWorld::BulletAllocationCount() { return g_bulletAllocations.load(std::memory_order_relaxed); }
+
+std::size_t PhysicsWorld::SharedHullCount() { return Quillmoor::SharedHullCount(); }
 
 glm::vec3 PhysicsWorld::gravity() const { return ToGlm(impl_->world.getGravity()); }
 

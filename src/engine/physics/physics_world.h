@@ -49,6 +49,9 @@ class PhysicsWorld : public EngineSystem {
   // Heap blocks Bullet has taken since the first world was made (all worlds), so budgets such
   // as "no allocation per frame once warm" can count them too.
   static std::uint64_t BulletAllocationCount();
+  // Distinct convex-hull shapes alive now: bodies whose hulls have equal points (as built, scale
+  // folded in) share one, which is computed once and lives as long as any of them.
+  static std::size_t SharedHullCount();
 
  private:
   friend class Rigidbody;

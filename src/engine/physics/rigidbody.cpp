@@ -8,13 +8,16 @@
 
 #include "engine/core/game_object.h"
 #include "engine/physics/bullet_body.h"
+#include "engine/physics/hull_cache.h"
 #include "engine/physics/physics_world.h"
 
 namespace Quillmoor {
 namespace {
 
-// Bullet grows a hull outward by its margin; keep it thin so bodies rest close to their mesh.
-constexpr float kHullMargin = 0.01f;
+// Hulls keep their outline with edges rounded by this much (a flat hull grows by at most
+// kHullGrowth instead): deep enough that most contacts stay within Bullet's margins.
+constexpr float kHullRounding = 0.04f;
+constexpr float kHullGrowth = 0.01f;
 
 // Bullet scales speed by (1 - damping)^dt each step, so this damping gives exp(-rate * t).
 float DampingForRate(float perSecond) { return 1.0f - std::exp(-perSecond); }
@@ -74,22 +77,23 @@ void Rigidbody::BuildBody() {
   if (!body_) body_ = std::make_unique<BulletBody>();
   BulletBody& b = *body_;
   b.body.reset();  // the body refers to the shape, so it goes first
+  b.hull = nullptr;
   const glm::vec3 scale = AbsScale(transform().lossyScale());
   switch (shapeKind_) {
     case ShapeKind::Hull: {
       // Bullet takes the shape's origin as the centre of mass, so the points are centred on
-      // their centroid and the object keeps the offset.
-      auto hull = std::make_unique<btConvexHullShape>();
+      // their centroid and the object keeps the offset. Segments of equal shape share one hull.
+      static std::vector<btVector3> points;  // main thread only; keeps its storage
+      points.clear();
       b.boundRadius = 0.0f;
       for (const glm::vec3& p : hullPoints_) {
         const glm::vec3 q = (p - center_) * scale;
         b.boundRadius = std::max(b.boundRadius, glm::length(q));
-        hull->addPoint(ToBt(q), false);
+        points.push_back(ToBt(q));
       }
-      b.boundRadius += kHullMargin;
-      hull->recalcLocalAabb();
-      hull->optimizeConvexHull();
-      hull->setMargin(kHullMargin);
+      b.boundRadius += kHullGrowth;
+      std::shared_ptr<SharedHull> hull = SharedHullShape(points, kHullRounding);
+      b.hull = hull.get();
       b.shape = std::move(hull);
       break;
     }
@@ -103,6 +107,10 @@ void Rigidbody::BuildBody() {
       break;
   }
   b.offset = center_ * scale;
+  btVector3 boxMin, boxMax;
+  b.shape->getAabb(btTransform::getIdentity(), boxMin, boxMax);
+  b.boxCentre = (boxMin + boxMax) * 0.5f;
+  b.boxHalf = (boxMax - boxMin) * 0.5f;
   b.shape->calculateLocalInertia(mass_, b.localInertia);
   btRigidBody::btRigidBodyConstructionInfo info(0.0f, &b.motion, b.shape.get(), btVector3(0, 0, 0));
   b.body = std::make_unique<btRigidBody>(info);
