@@ -159,6 +159,34 @@ TEST_F(RigidbodyTest, SwitchingToDynamicMakesAKinematicBodyFallAndBackFreezesIt)
   EXPECT_NEAR(ball.transform().position().x, 2.5f, 1e-3f);
 }
 
+// A smashed segment usually turns dynamic while flying pieces keep it, its neighbours and the
+// ring below in the collision world, already close: it must still meet them all.
+TEST_F(RigidbodyTest, KinematicBodiesNearMovingOnesTurnDynamicAndStillMeetTheirNeighbours) {
+  Floor(0.5f);
+  auto slab = [&](float x) -> Rigidbody& {
+    GameObject& o = scene().CreateObject("slab");
+    o.transform().SetPosition({x, 0.76f, 0.0f});  // just above the floor
+    Rigidbody& body = o.AddComponent<Rigidbody>();
+    body.SetBox({1.0f, 0.25f, 1.0f});
+    body.SetKinematic(true);
+    return body;
+  };
+  Rigidbody& left = slab(-1.03f);
+  Rigidbody& right = slab(1.03f);
+  Sphere({0.0f, 1.0f, 1.8f});  // resting on the floor beside them
+  Steps(10);
+  ASSERT_EQ(world.collidingBodyCount(), 4u) << "the ball keeps floor and slabs in the collision world";
+
+  left.SetKinematic(false);
+  right.SetKinematic(false);
+  left.SetVelocity({3.0f, 0.0f, 0.0f});
+  Steps(50);
+  EXPECT_NEAR(left.transform().position().y, 0.75f, 0.02f) << "it rests on the floor";
+  EXPECT_NEAR(right.transform().position().y, 0.75f, 0.02f);
+  EXPECT_GT(right.transform().position().x, 1.1f) << "pushed by its neighbour";
+  EXPECT_LT(left.transform().position().x, right.transform().position().x - 1.9f);
+}
+
 TEST_F(RigidbodyTest, PushesAreQueuedUntilTheStepAndAddToAVelocitySetAfterThem) {
   world.SetGravity(glm::vec3(0.0f));
   Rigidbody& body = Sphere({0.0f, 0.0f, 0.0f});

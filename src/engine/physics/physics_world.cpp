@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/bullet_body.h"
 #include "engine/physics/hull_cache.h"
+#include "engine/physics/hull_contact.h"
 #include "engine/physics/kinematic_reach.h"
 
 namespace Quillmoor {
@@ -25,15 +26,12 @@ void* CountingAlloc(std::size_t size) {
 }
 void CountingFree(void* p) { std::free(p); }
 
-// Layer bits first; then kinematic bodies never pair with each other (a standing tower would
-// otherwise keep every neighbouring segment pair in the narrow phase).
+// Layer bits only. Kinematic pairs are kept (the near callback skips them), so a kinematic body
+// that turns dynamic in place finds its neighbours already paired.
 struct LayerFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0) return false;
-    if ((b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) return false;
-    const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
-    const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
-    return !(objectA->isStaticOrKinematicObject() && objectB->isStaticOrKinematicObject());
+    return (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+           (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
   }
 };
 
@@ -98,6 +96,7 @@ bool BoxesApart(const btCollisionObject& a, const btCollisionObject& b, float gr
 void SphereCheckedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return;  // never touch
   const BulletBody& ba = *static_cast<const BulletBody*>(a->getUserPointer());
   const BulletBody& bb = *static_cast<const BulletBody*>(b->getUserPointer());
   const float reach = (ba.boundRadius + bb.boundRadius) * 1.05f + kContactRoom;
@@ -136,6 +135,15 @@ void SwapRemove(std::vector<Rigidbody*>& list, std::size_t& index, IndexOf index
   index = kNotListed;
 }
 
+// Bullet files a body with mass 0 (our kinematic bodies) as static when it is added, and steps
+// only the others; a body turning dynamic in place has to join that list itself.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void StepFromNowOn(btRigidBody* body) {
+    if (m_nonStaticRigidBodies.findLinearSearch(body) == m_nonStaticRigidBodies.size()) m_nonStaticRigidBodies.push_back(body);
+  }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -148,7 +156,7 @@ struct PhysicsWorld::Impl {
                                btVector3(kWorldHalfSize, kWorldHalfSize, kWorldHalfSize), kMaxCollidingBodies, nullptr,
                                true};
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   KinematicReach kinematics;                  // every kinematic body, in Bullet or not
   std::vector<KinematicReach::Sphere> reach;  // per step, one per dynamic body
 
@@ -156,6 +164,7 @@ struct PhysicsWorld::Impl {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&SphereCheckedNearCallback);
+    UseHullContactSearch(dispatcher);
   }
 };
 
@@ -228,6 +237,22 @@ void PhysicsWorld::Detach(Rigidbody& body) {
   }
   body.world_ = nullptr;
   body.ClearQueued();
+}
+
+void PhysicsWorld::ReleaseInPlace(Rigidbody& body) {
+  assert(!stepping_ && body.world_ == this && body.kinematic_ && body.inBullet_ && !body.colliderDirty_);
+  impl_->kinematics.Remove(body);
+  SwapRemove(awake_, body.awakeIndex_, [](Rigidbody& b) -> std::size_t& { return b.awakeIndex_; });
+  body.kinematic_ = false;
+  body.ResetToTransform();
+  Push(dynamic_, body, body.listIndex_);
+  // What Bullet does for a body it adds, without leaving and rejoining the broadphase.
+  body.ApplyMotionType();
+  btRigidBody* bt = body.body_->body.get();
+  bt->setGravity(impl_->world.getGravity());
+  impl_->world.StepFromNowOn(bt);
+  bt->forceActivationState(DISABLE_DEACTIVATION);
+  bt->activate(true);
 }
 
 void PhysicsWorld::Reinsert(Rigidbody& body) {

@@ -62,6 +62,8 @@ class PhysicsWorld : public EngineSystem {
   void RemoveBody(Rigidbody& body);
   // The collider or the filter changed: Bullet reads both only when a body is added.
   void Reinsert(Rigidbody& body);
+  // A kinematic body Bullet sees turns dynamic where it is, keeping its broadphase pairs.
+  void ReleaseInPlace(Rigidbody& body);
 
   void EnterBullet(Rigidbody& body);
   void LeaveBullet(Rigidbody& body);

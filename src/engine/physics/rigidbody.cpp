@@ -73,6 +73,8 @@ glm::vec3 Rigidbody::worldCenterOfMass() const {
   return transform().TransformPoint(center_);
 }
 
+float Rigidbody::boundingRadius() const { return body_ ? body_->boundRadius : 0.0f; }
+
 void Rigidbody::BuildBody() {
   if (!body_) body_ = std::make_unique<BulletBody>();
   BulletBody& b = *body_;
@@ -136,6 +138,10 @@ void Rigidbody::SetMass(float kilograms) {
 void Rigidbody::SetKinematic(bool kinematic) {
   if (kinematic == kinematic_) return;
   PhysicsWorld* world = world_;
+  if (world && !kinematic && inBullet_ && !colliderDirty_) {
+    world->ReleaseInPlace(*this);  // a smashed segment near flying pieces: no broadphase churn
+    return;
+  }
   if (world) world->RemoveBody(*this);
   kinematic_ = kinematic;
   ClearQueued();

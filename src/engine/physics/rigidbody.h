@@ -48,6 +48,9 @@ class Rigidbody : public Component {
   // Centre of mass in the object's local space (unscaled), and in the world.
   glm::vec3 centerOfMass() const { return center_; }
   glm::vec3 worldCenterOfMass() const;
+  // Radius of a sphere about the centre of mass that holds the collider (world units, scale
+  // folded in) as last built; 0 before the body is first built.
+  float boundingRadius() const;
 
   // --- Body settings; all may change at any time.
   float mass() const { return mass_; }

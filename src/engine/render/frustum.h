@@ -19,6 +19,9 @@ class Frustum {
   // just outside a corner, never drops a visible one).
   bool Intersects(const Bounds& b) const;
 
+  // Left, right, bottom, top, near, far: (n, w) with n.p + w >= 0 inside; n is not normalised.
+  const std::array<glm::vec4, 6>& planes() const { return planes_; }
+
  private:
   std::array<glm::vec4, 6> planes_{};
 };
