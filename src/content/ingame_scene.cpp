@@ -23,6 +23,7 @@
 #include "gameplay/ingame_manager.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/service_access.h"
+#include "gameplay/thrown_part_culler.h"
 #include "scene/camera_controller.h"
 #include "scene/effect_manager.h"
 #include "scene/pool_manager.h"
@@ -93,6 +94,8 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
   camera.lens.farClip = 200.0f;
   auto& follow = cameraObject.AddComponent<CameraController>();
   ball.cameraController = &follow;
+  // After the follow: thrown pieces that can no longer be seen leave physics.
+  cameraObject.AddComponent<ThrownPartCuller>().viewCamera = &camera;
 
   // Confetti rides with the camera, which stands still once the level is complete.
   GameObject& confetti = cameraObject.AddChild("Confetti");

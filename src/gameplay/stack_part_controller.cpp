@@ -19,6 +19,9 @@ void StackPartController::OnEnable() {
 }
 
 void StackPartController::OnDisable() {
+  // A piece taken out of play once out of view (ThrownPartCuller) comes back with its ring.
+  if (meshRenderer) meshRenderer->SetEnabled(true);
+  if (rigidbody3D) rigidbody3D->SetEnabled(true);
   if (rigidbody3D) rigidbody3D->SetKinematic(true);
   transform().SetLocalPosition(originalLocalPos_);
   transform().SetLocalEulerAngles(originalLocalAngles_);

@@ -1,6 +1,7 @@
 // Rings and segments: deadly marking (positions a ring does not have included), coins on
 // distinct segments or on all, the smash (coins counted at once, segments thrown sideways and
-// up under physics), the ring whole and inactive one second later, and the nearest-segment rule.
+// up under physics, those gone for good from the view taken out), the ring whole and inactive
+// one second later, the nearest-segment rule, and the free-flight test behind the taking out.
 #include <set>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "gameplay/stack_part_controller.h"
+#include "gameplay/thrown_part_culler.h"
 #include "gameplay_fixture.h"
 #include "scene/coin_controller.h"
 
@@ -116,6 +118,13 @@ TEST_F(StackTest, ASmashThrowsTheSegmentsSidewaysAndUpAndOneSecondLaterTheRingIs
   int farAway = 0;
   for (const StackPartController* p : ring.stackPartControllers) farAway += std::abs(p->transform().position().x) > 9.0f;
   EXPECT_EQ(farAway, 8);
+  // Pieces that can no longer come into view have left physics and the draw lists.
+  int culled = 0;
+  for (const StackPartController* p : ring.stackPartControllers) {
+    EXPECT_EQ(p->rigidbody3D->enabled(), p->MeshRenderer()->enabled());
+    culled += !p->rigidbody3D->enabled();
+  }
+  EXPECT_GT(culled, 0);
   RunFor(0.55);
   EXPECT_FALSE(ring.gameObject().activeSelf());
   EXPECT_FALSE(ring.IsShattered());
@@ -124,6 +133,8 @@ TEST_F(StackTest, ASmashThrowsTheSegmentsSidewaysAndUpAndOneSecondLaterTheRingIs
     EXPECT_EQ(p->transform().localPosition(), poses[i]);
     EXPECT_LT(glm::distance(p->transform().localEulerAngles(), angles[i]), 1e-3f);
     EXPECT_TRUE(p->rigidbody3D->isKinematic());
+    EXPECT_TRUE(p->rigidbody3D->enabled());
+    EXPECT_TRUE(p->MeshRenderer()->enabled());
   }
   EXPECT_EQ(pool().GetStackController(StackType::STACK_8_PARTS), &ring);  // free again
 }
@@ -160,6 +171,37 @@ TEST_F(StackTest, TheNearestSegmentIsTheFirstOfEqualsAndNoneBeyondAThousand) {
   EXPECT_FLOAT_EQ(ring.GetYSize(), 0.5f);
   ringObject.transform().SetPosition({0.0f, 3.0f, 0.0f});
   EXPECT_FLOAT_EQ(ring.GetTopYAxis(), 3.25f);
+}
+
+// The view's plane here: x <= 10 is inside (n = (-1, 0, 0), w = 10); gravity pulls down.
+TEST(ThrownPartCullerTest, APieceIsGoneForGoodOnlyIfItsFlightStaysOutsideForTheWholeSecond) {
+  struct Case {
+    const char* name;
+    glm::vec3 centre, velocity, gravity;
+    float drag;
+    bool gone;
+  };
+  const glm::vec4 plane(-1.0f, 0.0f, 0.0f, 10.0f);
+  const glm::vec3 down(0.0f, -30.0f, 0.0f);
+  const Case cases[] = {
+      {"outside and flying away", {13.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, down, 0.5f, true},
+      {"outside but touching the plane", {10.9f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, down, 0.5f, false},
+      {"inside", {8.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, down, 0.5f, false},
+      {"outside, coming back within the second", {13.0f, 0.0f, 0.0f}, {-5.0f, 0.0f, 0.0f}, down, 0.5f, false},
+      {"outside, coming back later", {13.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, down, 0.5f, true},
+      // Pulled back toward the plane: a push out that turns round within the second.
+      {"pushed out and pulled back", {11.5f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {-12.0f, 0.0f, 0.0f}, 0.0f, false},
+      {"pushed out far enough", {11.5f, 0.0f, 0.0f}, {9.0f, 0.0f, 0.0f}, {-12.0f, 0.0f, 0.0f}, 0.0f, true},
+      // Both ends outside, the middle inside: in and out again within the second.
+      {"dips in and out", {12.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f}, {12.0f, 0.0f, 0.0f}, 0.0f, false},
+      {"dips in and out with drag", {12.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f}, {12.0f, 0.0f, 0.0f}, 0.5f, false},
+      // Drag slows the return: 1.9 in a second instead of 2.5.
+      {"drag keeps it out", {13.1f, 0.0f, 0.0f}, {-2.5f, 0.0f, 0.0f}, down, 0.5f, true},
+      {"no drag brings it back", {13.1f, 0.0f, 0.0f}, {-2.5f, 0.0f, 0.0f}, down, 0.0f, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StaysOutside(plane, c.centre, 1.0f, c.velocity, c.gravity, c.drag, 1.0f), c.gone) << c.name;
+  }
 }
 
 }  // namespace
