@@ -40,6 +40,8 @@ class GameObject : public Object {
   bool IsLive() const { return scene_ != nullptr; }
 
   std::size_t childCount() const { return children_.size(); }
+  // Room for n children, so objects parented here later do not grow the list.
+  void ReserveChildren(std::size_t n) { children_.reserve(n); }
   GameObject& GetChild(std::size_t index) const { return *children_[index]; }
   // Depth-first search of the children by name (not this object itself).
   GameObject* FindChild(const std::string& name) const;

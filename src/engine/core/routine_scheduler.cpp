@@ -15,7 +15,10 @@ RoutineScheduler* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 
 // Coroutine frames recycle through size classes so routines started in play do not allocate
-// once the pool is warm. Main thread only, like everything that runs routines.
+// once the pool is warm. The first routine brings 64 frames of each of the four smallest
+// classes, which most routines fit in; a class that runs dry gets as many new frames as it has in use (at least 16)
+// in one block, so a level that starts hundreds of routines while it is built has spares for
+// play. Blocks are never given back. Main thread only, like everything that runs routines.
 class FramePool {
  public:
   static constexpr std::size_t kGranule = 64;
@@ -24,11 +27,14 @@ class FramePool {
   void* Allocate(std::size_t size) {
     const std::size_t cls = (size + kGranule - 1) / kGranule;
     if (cls >= kClasses) return ::operator new(size);
-    if (Node* n = free_[cls]) {
-      free_[cls] = n->next;
-      return n;
+    if (blockCount_ == 0) {
+      for (std::size_t small = 1; small <= kSmallClasses; ++small) Grow(small, kFirstFrames);
     }
-    return ::operator new(cls * kGranule);
+    if (!free_[cls]) Grow(cls, std::max<std::size_t>(16, live_[cls]));
+    Node* n = free_[cls];
+    free_[cls] = n->next;
+    ++live_[cls];
+    return n;
   }
 
   void Release(void* p, std::size_t size) {
@@ -40,13 +46,32 @@ class FramePool {
     Node* n = static_cast<Node*>(p);
     n->next = free_[cls];
     free_[cls] = n;
+    --live_[cls];
   }
 
  private:
   struct Node {
     Node* next;
   };
+
+  void Grow(std::size_t cls, std::size_t count) {
+    const std::size_t bytes = cls * kGranule;
+    auto* block = static_cast<unsigned char*>(::operator new(count * bytes));
+    if (blockCount_ < kMaxBlocks) blocks_[blockCount_++] = block;  // kept, so never a leak
+    for (std::size_t i = count; i-- > 0;) {
+      Node* n = reinterpret_cast<Node*>(block + i * bytes);
+      n->next = free_[cls];
+      free_[cls] = n;
+    }
+  }
+
+  static constexpr std::size_t kSmallClasses = 4;  // frames up to 256 bytes
+  static constexpr std::size_t kFirstFrames = 64;
+  static constexpr std::size_t kMaxBlocks = 512;
   Node* free_[kClasses] = {};
+  std::size_t live_[kClasses] = {};
+  void* blocks_[kMaxBlocks] = {};
+  std::size_t blockCount_ = 0;
 };
 
 FramePool& Pool() {

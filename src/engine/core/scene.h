@@ -26,6 +26,9 @@ class Scene {
   GameObject* Add(std::unique_ptr<GameObject> object, GameObject* parent = nullptr);
 
   std::size_t rootCount() const { return roots_.size(); }
+  // Room for n roots, so objects that move to the root later (a ring leaving the pole) do not
+  // grow the list.
+  void ReserveRoots(std::size_t n) { roots_.reserve(n); }
   GameObject& GetRoot(std::size_t i) const { return *roots_[i]; }
   GameObject* FindObject(const std::string& name) const;
 

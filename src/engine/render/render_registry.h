@@ -32,6 +32,8 @@ class RegistryList {
     slot = kNone;
   }
   std::size_t size() const { return items_.size(); }
+  // Room for n members, so joining later does not grow the list.
+  void Reserve(std::size_t n) { items_.reserve(n); }
   T* operator[](std::size_t i) const { return items_[i].item; }
 
  private:
