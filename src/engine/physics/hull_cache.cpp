@@ -1,9 +1,10 @@
 // Shared hull shapes: a hash of the points and rounding picks a bucket; a bucket entry matches
 // only on exactly equal points. Entries whose shape has died are dropped when their bucket is
-// visited. The face normals come from the hull computer's faces.
+// visited. Faces come from Bullet's hull computer; the rounded hull's core is cut from them.
 #include "engine/physics/hull_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -48,9 +49,9 @@ bool Same(const Entry& e, std::span<const btVector3> points, float rounding) {
   return true;
 }
 
-// Face normals from the computed hull, one per direction up to sign.
-void FindAxes(const btConvexHullComputer& hull, SharedHull& shape) {
-  shape.axisCount = 0;
+// The hull's face planes (outward unit normal n and offset d, n.p <= d inside).
+void FacePlanes(const btConvexHullComputer& hull, std::vector<btVector4>& planes) {
+  planes.clear();
   for (int f = 0; f < hull.faces.size(); ++f) {
     const btConvexHullComputer::Edge* e = &hull.edges[hull.faces[f]];
     const btVector3& p0 = hull.vertices[e->getSourceVertex()];
@@ -59,6 +60,40 @@ void FindAxes(const btConvexHullComputer& hull, SharedHull& shape) {
     btVector3 n = (p1 - p0).cross(p2 - p1);
     if (n.length2() < 1e-12f) continue;
     n.normalize();
+    planes.emplace_back(n.x(), n.y(), n.z(), n.dot(p0));
+  }
+}
+
+// The corners of the hull with every face moved in by `by`: the points where three moved planes
+// meet that lie inside all of them.
+void ShrunkCorners(const std::vector<btVector4>& planes, btScalar by, std::vector<btVector3>& corners) {
+  corners.clear();
+  const std::size_t n = planes.size();
+  auto normal = [&](std::size_t i) { return btVector3(planes[i].x(), planes[i].y(), planes[i].z()); };
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = i + 1; j < n; ++j) {
+      for (std::size_t k = j + 1; k < n; ++k) {
+        const btVector3 a = normal(i), b = normal(j), c = normal(k);
+        const btVector3 bc = b.cross(c), ca = c.cross(a), ab = a.cross(b);
+        const btScalar det = a.dot(bc);
+        if (std::fabs(det) < 1e-6f) continue;
+        const btVector3 p = (bc * (planes[i].w() - by) + ca * (planes[j].w() - by) + ab * (planes[k].w() - by)) / det;
+        bool inside = true;
+        for (std::size_t m = 0; m < n && inside; ++m) inside = normal(m).dot(p) <= planes[m].w() - by + 1e-5f;
+        if (!inside) continue;
+        bool known = false;
+        for (const btVector3& q : corners) known = known || (q - p).length2() < 1e-10f;
+        if (!known) corners.push_back(p);
+      }
+    }
+  }
+}
+
+// Face normals, one per direction up to sign, and the hull's extent along each.
+void FindAxes(const std::vector<btVector4>& planes, SharedHull& shape) {
+  shape.axisCount = 0;
+  for (const btVector4& plane : planes) {
+    const btVector3 n(plane.x(), plane.y(), plane.z());
     bool known = false;
     for (int i = 0; i < shape.axisCount && !known; ++i) known = std::fabs(shape.axis[i].dot(n)) > 0.9999f;
     if (known) continue;
@@ -68,10 +103,11 @@ void FindAxes(const btConvexHullComputer& hull, SharedHull& shape) {
     }
     shape.axis[shape.axisCount++] = n;
   }
+  const btVector3* points = shape.getUnscaledPoints();
   for (int i = 0; i < shape.axisCount; ++i) {
     btScalar lo = SIMD_INFINITY, hi = -SIMD_INFINITY;
-    for (int v = 0; v < hull.vertices.size(); ++v) {
-      const btScalar d = shape.axis[i].dot(hull.vertices[v]);
+    for (int v = 0; v < shape.getNumPoints(); ++v) {
+      const btScalar d = shape.axis[i].dot(points[v]);
       lo = std::min(lo, d);
       hi = std::max(hi, d);
     }
@@ -109,17 +145,27 @@ std::shared_ptr<SharedHull> SharedHullShape(std::span<const btVector3> points, f
   }
   // Bullet's own allocator (and its alignment) through the class's operator new.
   std::shared_ptr<SharedHull> hull = std::make_unique<SharedHull>();
+  btConvexHullComputer computer;
+  computer.compute(&points[0].x(), sizeof(btVector3), static_cast<int>(points.size()), 0.0f, 0.0f);
+  static std::vector<btVector4> planes;  // main thread only; keep their storage
+  static std::vector<btVector3> corners;
+  FacePlanes(computer, planes);
   // The faces move in by the rounding, which Bullet adds back around the hull as its margin:
   // the same outline with rounded edges, and contacts that mostly stay within the margins, where
-  // Bullet's closest-point test answers without its costly penetration search.
-  btConvexHullComputer computer;
-  const int count = static_cast<int>(points.size());
-  const btScalar shrunk = computer.compute(&points[0].x(), sizeof(btVector3), count, rounding, 0.25f);
-  if (shrunk > 1e-4f) {
-    for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i], false);
-    hull->setMargin(shrunk);
+  // Bullet's closest-point test answers without its costly penetration search. A quarter of
+  // the hull's inner radius at most, so thin hulls keep a core.
+  btVector3 centre(0.0f, 0.0f, 0.0f);
+  for (int i = 0; i < computer.vertices.size(); ++i) centre += computer.vertices[i];
+  if (computer.vertices.size() > 0) centre /= static_cast<btScalar>(computer.vertices.size());
+  btScalar inner = planes.empty() ? 0.0f : SIMD_INFINITY;
+  for (const btVector4& p : planes) inner = std::min(inner, p.w() - btVector3(p.x(), p.y(), p.z()).dot(centre));
+  const btScalar by = std::min<btScalar>(rounding, 0.25f * inner);
+  corners.clear();
+  if (by > 1e-4f) ShrunkCorners(planes, by, corners);
+  if (corners.size() >= 4) {
+    for (const btVector3& c : corners) hull->addPoint(c, false);
+    hull->setMargin(by);
   } else {  // flat or tiny: the points as they are, grown by a thin margin
-    computer.compute(&points[0].x(), sizeof(btVector3), count, 0.0f, 0.0f);
     for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i], false);
     if (computer.vertices.size() == 0) {
       for (const btVector3& p : points) hull->addPoint(p, false);
@@ -127,7 +173,7 @@ std::shared_ptr<SharedHull> SharedHullShape(std::span<const btVector3> points, f
     hull->setMargin(kThinMargin);
   }
   hull->recalcLocalAabb();
-  FindAxes(computer, *hull);
+  FindAxes(planes, *hull);
   bucket.push_back({std::vector<btVector3>(points.begin(), points.end()), rounding, hull});
   return hull;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/bullet_body.h"
+#include "engine/physics/bullet_warmup.h"
 #include "engine/physics/hull_cache.h"
 #include "engine/physics/hull_contact.h"
 #include "engine/physics/kinematic_reach.h"
@@ -165,6 +166,8 @@ struct PhysicsWorld::Impl {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&SphereCheckedNearCallback);
     UseHullContactSearch(dispatcher);
+    // More than a 200-ring tower with a smash in flight keeps touching at once.
+    WarmUpBulletWorld(world, 512);
   }
 };
 
