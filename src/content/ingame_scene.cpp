@@ -26,6 +26,7 @@
 #include "gameplay/thrown_part_culler.h"
 #include "scene/camera_controller.h"
 #include "scene/effect_manager.h"
+#include "scene/effect_pool_warmer.h"
 #include "scene/pool_manager.h"
 
 namespace Quillmoor {
@@ -131,6 +132,9 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
   game.bottomPoleMesh = &platformRenderer;
   game.confettiEffectsTrans = &confetti.transform();
   game.confettiEffects = confettiEffects;
+
+  // After the in-game controller, so it starts on the built level.
+  scene.CreateObject("EffectPoolWarmer").AddComponent<EffectPoolWarmer>();
 
   if (options.autoplay) scene.CreateObject("Autoplay").AddComponent<AutoplayBot>();
 }

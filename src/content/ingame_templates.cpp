@@ -42,8 +42,7 @@ void BuildRing(GameObject& root, StackType kind) {
     GameObject& segment = root.AddChild("Part_" + std::to_string(i));
     auto& renderer = segment.AddComponent<MeshRenderer>(RingPartMesh(parts, i), segmentMaterial);
     auto& body = segment.AddComponent<Rigidbody>();
-    const std::vector<glm::vec3> hull = RingPartHull(parts, i);
-    body.SetConvexHull(hull);
+    body.SetConvexHull(RingPartHull(parts, i));
     body.SetMass(SegmentPhysics::kMass);
     body.SetDrag(SegmentPhysics::kDrag);
     body.SetAngularDrag(SegmentPhysics::kAngularDrag);

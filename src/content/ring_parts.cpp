@@ -41,7 +41,9 @@ const std::shared_ptr<Mesh>& RingPartMesh(int parts, int index) {
   return list[static_cast<std::size_t>(index)];
 }
 
-std::vector<glm::vec3> RingPartHull(int parts, int index) {
+namespace {
+
+std::vector<glm::vec3> BuildPartHull(int parts, int index) {
   using namespace TowerSize;
   const float span = glm::two_pi<float>() / static_cast<float>(parts);
   const float a0 = span * static_cast<float>(index), a1 = a0 + span;
@@ -58,6 +60,19 @@ std::vector<glm::vec3> RingPartHull(int parts, int index) {
     points.push_back(at(kRingOuterRadius, a1 - inOut, y));
   }
   return points;
+}
+
+}  // namespace
+
+const std::vector<glm::vec3>& RingPartHull(int parts, int index) {
+  static std::array<std::vector<std::vector<glm::vec3>>, 5> cache;
+  const int kind = RingMeshIndex(parts);
+  assert(kind >= 0 && index >= 0 && index < parts);
+  auto& list = cache[static_cast<std::size_t>(kind)];
+  if (list.empty()) {
+    for (int i = 0; i < parts; ++i) list.push_back(BuildPartHull(parts, i));
+  }
+  return list[static_cast<std::size_t>(index)];
 }
 
 }  // namespace Quillmoor

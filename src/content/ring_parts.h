@@ -16,7 +16,7 @@ namespace Quillmoor {
 // Segment `index` of a ring of `parts` segments (6, 8, 10, 12 or 16), turned by index*360/parts.
 const std::shared_ptr<Mesh>& RingPartMesh(int parts, int index);
 // The eight corners of that segment (inner and outer arc ends, top and bottom) in the ring's space:
-// the hull of a wedge, cheap to build for every segment of a tall tower.
-std::vector<glm::vec3> RingPartHull(int parts, int index);
+// the hull of a wedge, cheap to build for every segment of a tall tower. Made once per segment.
+const std::vector<glm::vec3>& RingPartHull(int parts, int index);
 
 }  // namespace Quillmoor

@@ -96,7 +96,7 @@ void PlayerController::Update() {
 
 void PlayerController::UpdateSmash(float dt) {
   const float g = fallDownVelocity, u = jumpUpVelocity;
-  currentJumpVel_ = std::clamp(currentJumpVel_ + 5.0f * g * dt, g, u);
+  currentJumpVel_ = std::clamp(currentJumpVel_ + kHeldFallFactor * g * dt, g, u);
   Squash(dt);
   closestStackControl_ = PoolManager::Instance() ? PoolManager::Instance()->GetClosestStack() : nullptr;
   if (!closestStackControl_) {

@@ -28,6 +28,8 @@ class PlayerController : public Component {
   // Designer data.
   float jumpUpVelocity = 20.0f;
   float fallDownVelocity = -40.0f;
+  // A held ball's velocity changes this many times faster than under fallDownVelocity alone.
+  static constexpr float kHeldFallFactor = 5.0f;
   float minPlayerScale = 0.85f;
   float maxPlayerScale = 1.25f;
   float playerScaleSpeed = 2.0f;

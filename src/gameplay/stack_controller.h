@@ -22,6 +22,8 @@ class StackController : public Component {
   Quillmoor::StackType stackType = Quillmoor::StackType::STACK_6_PARTS;
   std::vector<StackPartController*> stackPartControllers;  // one per position; the first gives the height
 
+  StackController() { splashScratch_.reserve(8); }  // more marks than a ring carries at once
+
   Quillmoor::StackType StackType() const { return stackType; }
   bool IsShattered() const { return isShattered_; }
 

@@ -4,6 +4,7 @@
 // Relies on ParticleSystem, the two effect controllers and Prefab copies.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -14,6 +15,7 @@
 namespace Quillmoor {
 
 class FadingStackController;
+class GameObject;
 class ParticleSystem;
 class Prefab;
 class SplashEffectController;
@@ -37,24 +39,41 @@ class EffectManager : public Component {
   // Plays a pooled particle system and switches its object off 2 seconds later.
   Routine CRPlayParticle(ParticleSystem* par);
 
-  const std::vector<ParticleSystem*>& ListCollectCoinItemEffect() const { return listCollectCoinItemEffect_; }
-  const std::vector<ParticleSystem*>& ListPlayerExplodedEffect() const { return listPlayerExplodedEffect_; }
-  const std::vector<SplashEffectController*>& ListSplashEffect() const { return listSplashEffect_; }
-  const std::vector<FadingStackController*>& ListFadingStack() const { return listFadingStack_; }
+  // Copies of the templates made ahead of need and kept out of the pools: a request that finds
+  // no free effect takes one of these as its copy instead of copying the template then, so the
+  // pools grow exactly as before but play that needs no more copies allocates nothing. Ghost
+  // copies get their private material now.
+  struct Copies {
+    std::size_t collectCoinItemEffects = 0, playerExplodedEffects = 0, splashEffects = 0, fadingStacks = 0;
+  };
+  void PrepareCopies(const Copies& copies);
+
+  const std::vector<ParticleSystem*>& ListCollectCoinItemEffect() const { return collectCoinItemEffects_.list; }
+  const std::vector<ParticleSystem*>& ListPlayerExplodedEffect() const { return playerExplodedEffects_.list; }
+  const std::vector<SplashEffectController*>& ListSplashEffect() const { return splashEffects_.list; }
+  const std::vector<FadingStackController*>& ListFadingStack() const { return fadingStacks_.list; }
 
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  // One kind's pool, its template and its copies made ahead.
   template <class T>
-  T* Take(std::vector<T*>& list, const Prefab* prefab, const glm::vec3& pos);
-  void PlayParticleAt(std::vector<ParticleSystem*>& list, const Prefab* prefab, const glm::vec3& pos);
+  struct Pool {
+    std::vector<T*> list;
+    std::vector<GameObject*> spare;
+  };
+  template <class T>
+  T* Take(Pool<T>& pool, const Prefab* prefab, const glm::vec3& pos);
+  template <class T>
+  static void Prepare(Pool<T>& pool, const Prefab* prefab, std::size_t count);
+  void PlayParticleAt(Pool<ParticleSystem>& pool, const Prefab* prefab, const glm::vec3& pos);
 
-  std::vector<ParticleSystem*> listCollectCoinItemEffect_;
-  std::vector<ParticleSystem*> listPlayerExplodedEffect_;
-  std::vector<SplashEffectController*> listSplashEffect_;
-  std::vector<FadingStackController*> listFadingStack_;
+  Pool<ParticleSystem> collectCoinItemEffects_;
+  Pool<ParticleSystem> playerExplodedEffects_;
+  Pool<SplashEffectController> splashEffects_;
+  Pool<FadingStackController> fadingStacks_;
 };
 
 }  // namespace Quillmoor

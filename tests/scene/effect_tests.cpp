@@ -1,6 +1,6 @@
 // Effects from their pools: reuse of the earliest free object, the 2-second switch-off of
 // particle bursts, splash marks that ride on their ring and finish in place once it shatters,
-// and ring ghosts that start again at scale 1 and opaque white.
+// ring ghosts that start again at scale 1 and opaque white, and copies made ahead of play.
 #include <gtest/gtest.h>
 
 #include "content/ingame_templates.h"
@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "gameplay_fixture.h"
 #include "scene/effect_manager.h"
+#include "scene/effect_pool_warmer.h"
 #include "scene/fading_stack_controller.h"
 #include "scene/splash_effect_controller.h"
 
@@ -125,6 +126,43 @@ TEST_F(EffectTest, ARingGhostWidensFivefoldWhileFadingAndStartsAfreshWhenReused)
   EXPECT_GT(material.color().a, 0.9f);
   EXPECT_LT(ghost->transform().localScale().x, 1.4f);
   EXPECT_EQ(ghost->transform().localScale().y, 1.0f);
+}
+
+// Copies made ahead change where a copy comes from, never when the pool makes one.
+TEST_F(EffectTest, CopiesMadeAheadServeOnlyWhereThePoolWouldCopyItsTemplate) {
+  EffectManager::Copies copies;
+  copies.splashEffects = 2;
+  effects_->PrepareCopies(copies);
+  EXPECT_TRUE(effects_->ListSplashEffect().empty());
+  GameObject& ring = scene().CreateObject("Ring");
+  ring.transform().SetPosition({0.0f, 5.0f, 0.0f});
+  for (int i = 0; i < 3; ++i) effects_->CreateSplashEffect({1.0f, 2.0f + static_cast<float>(i), 3.0f}, &ring.transform());
+  const auto marks = effects_->ListSplashEffect();
+  ASSERT_EQ(marks.size(), 3u) << "a new mark for each bounce while the others fade, the third from the template";
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    EXPECT_TRUE(marks[i]->gameObject().activeSelf());
+    EXPECT_EQ(marks[i]->transform().parent(), &ring.transform());
+    EXPECT_EQ(marks[i]->transform().position(), glm::vec3(1.0f, 2.0f + static_cast<float>(i), 3.0f));
+    EXPECT_EQ(marks[i]->transform().rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  }
+  RunFor(3.1);
+  effects_->CreateSplashEffect({0.0f, 0.0f, 0.0f}, &ring.transform());
+  EXPECT_EQ(effects_->ListSplashEffect().size(), 3u);
+  EXPECT_TRUE(marks[0]->gameObject().activeSelf()) << "the earliest made is reused first";
+}
+
+TEST(EffectPoolWarmerTest, BurstsNeededAreTheCoinsOfTheRichestRunOfRings) {
+  struct Case {
+    std::vector<int> coins;
+    std::size_t window, needed;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4, 0, 0, 4}, 3, 9},
+      {{1, 2, 3, 4, 0, 0, 4}, 1, 4},
+      {{1, 2, 3}, 10, 6},  // the whole tower within one burst's life
+      {{}, 3, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EffectPoolWarmer::BurstsNeeded(c.coins, c.window), c.needed);
 }
 
 }  // namespace
