@@ -21,6 +21,8 @@ float Wrap360(float degrees) {
 
 glm::quat Transform::EulerToQuat(const glm::vec3& d) {
   const glm::vec3 r = glm::radians(d);
+  // A turn about Y alone is the common case (a spinning coin, a ring on the pole).
+  if (r.x == 0.0f && r.z == 0.0f) return glm::angleAxis(r.y, glm::vec3(0, 1, 0));
   const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
   const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
   const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
@@ -85,8 +87,10 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation
 
 const glm::mat4& Transform::LocalToWorldMatrix() const {
   if (worldDirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    // Translate * rotate * scale, built directly.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.0f), glm::vec4(r[1] * localScale_.y, 0.0f),
+                          glm::vec4(r[2] * localScale_.z, 0.0f), glm::vec4(localPosition_, 1.0f));
     const Transform* p = parent();
     world_ = p ? p->LocalToWorldMatrix() * local : local;
     worldDirty_ = false;
@@ -94,9 +98,21 @@ const glm::mat4& Transform::LocalToWorldMatrix() const {
   return world_;
 }
 
-glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+glm::mat4 Transform::WorldToLocalMatrix() const {
+  // The world matrix is affine: invert its 3x3 part and carry the translation back.
+  const glm::mat4& m = LocalToWorldMatrix();
+  const glm::mat3 inverse = glm::inverse(glm::mat3(m));
+  glm::mat4 out(inverse);
+  out[3] = glm::vec4(-(inverse * glm::vec3(m[3])), 1.0f);
+  return out;
+}
 
-glm::vec3 Transform::position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+  if (!worldDirty_) return glm::vec3(world_[3]);
+  // The parent's matrix carries the local position there; the own matrix can wait.
+  const Transform* p = parent();
+  return p ? glm::vec3(p->LocalToWorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
 
 void Transform::SetPosition(const glm::vec3& world) {
   const Transform* p = parent();
