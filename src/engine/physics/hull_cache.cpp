@@ -152,14 +152,14 @@ std::shared_ptr<SharedHull> SharedHullShape(std::span<const btVector3> points, f
   FacePlanes(computer, planes);
   // The faces move in by the rounding, which Bullet adds back around the hull as its margin:
   // the same outline with rounded edges, and contacts that mostly stay within the margins, where
-  // Bullet's closest-point test answers without its costly penetration search. A quarter of
+  // Bullet's closest-point test answers without its costly penetration search. Two fifths of
   // the hull's inner radius at most, so thin hulls keep a core.
   btVector3 centre(0.0f, 0.0f, 0.0f);
   for (int i = 0; i < computer.vertices.size(); ++i) centre += computer.vertices[i];
   if (computer.vertices.size() > 0) centre /= static_cast<btScalar>(computer.vertices.size());
   btScalar inner = planes.empty() ? 0.0f : SIMD_INFINITY;
   for (const btVector4& p : planes) inner = std::min(inner, p.w() - btVector3(p.x(), p.y(), p.z()).dot(centre));
-  const btScalar by = std::min<btScalar>(rounding, 0.25f * inner);
+  const btScalar by = std::min<btScalar>(rounding, 0.4f * inner);
   corners.clear();
   if (by > 1e-4f) ShrunkCorners(planes, by, corners);
   if (corners.size() >= 4) {

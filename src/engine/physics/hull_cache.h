@@ -21,7 +21,7 @@ class SharedHull : public btConvexHullShape {
   btScalar low[kMaxAxes] = {}, high[kMaxAxes] = {};
 };
 
-// The hull of exactly these points, its edges rounded by `rounding` (at most a quarter of the
+// The hull of exactly these points, its edges rounded by `rounding` (at most two fifths of the
 // hull's inner radius) without growing it; a flat or tiny hull is grown by a thin margin
 // instead. Bodies share the returned shape and must not change it; it lives while any body
 // holds it, and the cache keeps no shape alive by itself.

@@ -93,7 +93,8 @@ bool BoxesApart(const btCollisionObject& a, const btCollisionObject& b, float gr
 // Bullet pairs bodies by world boxes, which a spinning wedge inflates a lot. Two bodies whose
 // bounding spheres, own boxes or hull faces are apart cannot touch, so their narrow phase is
 // skipped, unless the pair still holds contact points from the step before (only the narrow
-// phase clears those). The cheap tests go first.
+// phase clears those; such a pair is most likely still touching, so it skips the tests). The
+// cheap tests go first.
 void SphereCheckedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -102,9 +103,11 @@ void SphereCheckedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& di
   const BulletBody& bb = *static_cast<const BulletBody*>(b->getUserPointer());
   const float reach = (ba.boundRadius + bb.boundRadius) * 1.05f + kContactRoom;
   const float apart = (a->getWorldTransform().getOrigin() - b->getWorldTransform().getOrigin()).length2();
-  const bool far = apart > reach * reach || BoxesApart(*a, *b, kContactRoom) ||
-                   (ba.hull && bb.hull && FaceAxesApart(*ba.hull, a->getWorldTransform(), *bb.hull, b->getWorldTransform(), 2.0f * kContactRoom));
-  if (far && (!pair.m_algorithm || !HoldsContacts(pair.m_algorithm))) return;
+  const bool touching = pair.m_algorithm && HoldsContacts(pair.m_algorithm);
+  if (!touching) {
+    if (apart > reach * reach || BoxesApart(*a, *b, kContactRoom)) return;
+    if (ba.hull && bb.hull && FaceAxesApart(*ba.hull, a->getWorldTransform(), *bb.hull, b->getWorldTransform(), 2.0f * kContactRoom)) return;
+  }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 

@@ -14,9 +14,10 @@
 namespace Quillmoor {
 namespace {
 
-// Hulls keep their outline with edges rounded by this much (a flat hull grows by at most
-// kHullGrowth instead): deep enough that most contacts stay within Bullet's margins.
-constexpr float kHullRounding = 0.04f;
+// Hulls keep their outline with edges rounded by this much (less on thin hulls: a ring segment
+// 0.5 thick gets 0.1; a flat hull grows by kHullGrowth instead): deep enough that most contacts
+// stay within Bullet's margins.
+constexpr float kHullRounding = 0.1f;
 constexpr float kHullGrowth = 0.01f;
 
 // Bullet scales speed by (1 - damping)^dt each step, so this damping gives exp(-rate * t).
