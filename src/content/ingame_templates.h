@@ -15,9 +15,10 @@ namespace Quillmoor {
 
 // Physics of a thrown segment (docs/physics-tuning.md): the same mass for every kind so all
 // pieces fly alike, light enough that the weakest throw still starts upward, damped so that all
-// are out of view well within the second before their ring switches off.
+// are out of view well within the second before their ring switches off. Light pieces leave the
+// view sooner, and pieces in view are what a fast descent's physics pays for.
 namespace SegmentPhysics {
-inline constexpr float kMass = 1.0f;
+inline constexpr float kMass = 0.75f;
 inline constexpr float kDrag = 0.5f;
 inline constexpr float kAngularDrag = 0.05f;
 inline constexpr float kMaxSpin = 7.0f;

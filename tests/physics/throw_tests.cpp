@@ -62,7 +62,7 @@ TEST_F(ThrowTest, TheRecommendedTuningClearsTheViewWithinASecond) {
   large.outerRadius = 6.8f;
   const Case cases[] = {
       {"radius 1.5", RingShape{}, ThrowTuning{1.25f, 0.5f, 0.05f, 7.0f}},
-      {"radius 6.8", large, ThrowTuning{1.0f, 0.5f, 0.05f, 7.0f}},
+      {"radius 6.8", large, ThrowTuning{0.75f, 0.5f, 0.05f, 7.0f}},
   };
   for (const Case& c : cases) {
     for (const ThrowDraw draw : {ThrowDraw{30.0f, 110.0f}, ThrowDraw{45.0f, 180.0f}}) {
