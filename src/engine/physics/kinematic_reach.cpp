@@ -33,6 +33,7 @@ void KinematicReach::Read(Entry& e) {
   e.parent = t.parent();
   e.parentObject = e.parent ? Weak<GameObject>(&e.parent->gameObject()) : Weak<GameObject>();
   e.localCentre = CentreInParent(t, e.body->center_);
+  e.fromParent = glm::length(e.localCentre);
   e.radius = e.body->body_->boundRadius;
   e.layer = e.body->layer_;
   e.mask = e.body->mask_;
@@ -70,6 +71,7 @@ void KinematicReach::FindNear(const std::vector<Sphere>& spheres, std::vector<Ri
   }
   const Transform* lastParent = nullptr;
   const glm::mat4* parentMatrix = nullptr;
+  float parentGap = 0.0f, parentScale = 1.0f;  // the parent origin's distance from the box; its stretch
   for (Entry& e : entries_) {
     glm::vec3 c;
     if (!e.parent) {
@@ -80,7 +82,14 @@ void KinematicReach::FindNear(const std::vector<Sphere>& spheres, std::vector<Ri
         if (!e.parentObject) Read(e);  // its parent is gone: it has a new one
         lastParent = e.parent;
         parentMatrix = e.parent ? &e.parent->LocalToWorldMatrix() : nullptr;
+        if (parentMatrix) {
+          const glm::mat4& m = *parentMatrix;
+          const glm::vec3 origin(m[3]);
+          parentGap = glm::length(glm::max(glm::max(lo - origin, origin - hi), glm::vec3(0.0f)));
+          parentScale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+        }
       }
+      if (parentMatrix && parentGap > e.fromParent * parentScale + e.radius) continue;
       c = parentMatrix ? Apply(*parentMatrix, e.localCentre) : CentreInParent(e.body->transform(), e.body->center_);
     }
     const float r = e.radius;

@@ -37,8 +37,9 @@ class KinematicReach {
 
   // Bodies whose bounding sphere meets one of `spheres` (with matching layers) go to `near`.
   // Each row keeps the body's centre in its parent's space, so a turning tower costs one matrix
-  // per parent; a slice of rows is re-read from the Transforms each call, so a body moved
-  // within its parent is seen within 32 calls (a moved parent at once).
+  // per parent, and rows whose parent is too far from every sphere are passed over without one;
+  // a slice of rows is re-read from the Transforms each call, so a body moved within its parent
+  // is seen within 32 calls (a moved parent at once).
   void FindNear(const std::vector<Sphere>& spheres, std::vector<Rigidbody*>& near);
 
  private:
@@ -47,6 +48,7 @@ class KinematicReach {
     const Transform* parent = nullptr;  // as last read; checked through parentObject
     Weak<GameObject> parentObject;
     glm::vec3 localCentre{0.0f};  // centre of mass in the parent's space
+    float fromParent = 0.0f;      // |localCentre|: how far the body sits from its parent's origin
     float radius = 0.0f;
     std::uint32_t layer = 0, mask = 0;
   };
