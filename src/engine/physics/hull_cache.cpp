@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -22,19 +23,19 @@ struct Entry {
   std::weak_ptr<SharedHull> shape;
 };
 
-std::unordered_map<std::size_t, std::vector<Entry>>& Buckets() {
-  static std::unordered_map<std::size_t, std::vector<Entry>> buckets;
+std::unordered_map<std::uint64_t, std::vector<Entry>>& Buckets() {
+  static std::unordered_map<std::uint64_t, std::vector<Entry>> buckets;
   return buckets;
 }
 
-std::size_t Mix(std::size_t h, float f) {
+std::uint64_t Mix(std::uint64_t h, float f) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, &f, sizeof bits);
   return (h ^ bits) * 1099511628211ull;
 }
 
-std::size_t HashOf(std::span<const btVector3> points, float rounding) {
-  std::size_t h = Mix(14695981039346656037ull, rounding);
+std::uint64_t HashOf(std::span<const btVector3> points, float rounding) {
+  std::uint64_t h = Mix(14695981039346656037ull, rounding);
   for (const btVector3& p : points) h = Mix(Mix(Mix(h, p.x()), p.y()), p.z());
   return h;
 }
