@@ -1,4 +1,5 @@
-// PhysicsWorld: the Bullet world, its collision filter, which bodies Bullet sees, and the step.
+// PhysicsWorld: the Bullet world, its collision filter and contact pre-tests, which bodies Bullet
+// sees (kinematic ones only near dynamic ones; a kinematic body turns dynamic in place), the step.
 // Relies on Rigidbody for each body's own pose exchange; counts Bullet's heap use.
 #include "engine/physics/physics_world.h"
 
@@ -95,7 +96,7 @@ bool BoxesApart(const btCollisionObject& a, const btCollisionObject& b, float gr
 // skipped, unless the pair still holds contact points from the step before (only the narrow
 // phase clears those; such a pair is most likely still touching, so it skips the tests). The
 // cheap tests go first.
-void SphereCheckedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+void PreTestedNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return;  // never touch
@@ -167,7 +168,7 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     world.getPairCache()->setOverlapFilterCallback(&filter);
-    dispatcher.setNearCallback(&SphereCheckedNearCallback);
+    dispatcher.setNearCallback(&PreTestedNearCallback);
     UseHullContactSearch(dispatcher);
     // More than a 200-ring tower with a smash in flight keeps touching at once.
     WarmUpBulletWorld(world, 512);
