@@ -170,8 +170,8 @@ struct PhysicsWorld::Impl {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&PreTestedNearCallback);
     UseHullContactSearch(dispatcher);
-    // More than a 200-ring tower with a smash in flight keeps touching at once.
-    WarmUpBulletWorld(world, 512);
+    // About three times the bodies a fast 200-ring descent keeps in contact.
+    WarmUpBulletWorld(world, 256);
   }
 };
 
