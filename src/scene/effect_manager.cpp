@@ -17,50 +17,53 @@ void EffectManager::Awake() { Registration::Claim(this); }
 void EffectManager::OnDestroy() { Registration::Release(this); }
 
 template <class T>
-T* EffectManager::Take(Pool<T>& pool, const Prefab* prefab, const glm::vec3& pos) {
-  for (T* effect : pool.list) {
+T* EffectManager::Take(std::vector<T*>& list, std::vector<GameObject*>& spare, const Prefab* prefab, const glm::vec3& pos) {
+  for (T* effect : list) {
     if (!effect->gameObject().activeSelf()) return effect;
   }
   if (!prefab) return nullptr;
   GameObject* copy = nullptr;
-  if (!pool.spare.empty()) {
-    copy = pool.spare.back();  // made ahead, untouched since
-    pool.spare.pop_back();
+  if (!spare.empty()) {
+    copy = spare.back();  // made ahead, untouched since
+    spare.pop_back();
     copy->transform().SetPosition(pos);
   } else {
     copy = prefab->Instantiate(pos, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
   }
   copy->SetActive(false);
   T* effect = copy->template GetComponent<T>();
-  pool.list.push_back(effect);
+  list.push_back(effect);
   return effect;
 }
 
-template <class T>
-void EffectManager::Prepare(Pool<T>& pool, const Prefab* prefab, std::size_t count) {
+void EffectManager::Prepare(std::vector<GameObject*>& spare, const Prefab* prefab, std::size_t count) {
   if (!prefab) return;
-  // Room for the pool to take every one of them without growing its list.
-  pool.list.reserve(pool.list.size() + pool.spare.size() + count);
-  pool.spare.reserve(pool.spare.size() + count);
-  for (std::size_t i = pool.spare.size(); i < count; ++i) {
+  spare.reserve(count);
+  while (spare.size() < count) {
     GameObject* copy = prefab->Instantiate(glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
     copy->SetActive(false);
-    pool.spare.push_back(copy);
+    spare.push_back(copy);
   }
 }
 
 void EffectManager::PrepareCopies(const Copies& copies) {
-  Prepare(collectCoinItemEffects_, collectCoinItemEffectTemplate, copies.collectCoinItemEffects);
-  Prepare(playerExplodedEffects_, playerExplodedEffectTemplate, copies.playerExplodedEffects);
-  Prepare(splashEffects_, splashEffectControllerTemplate, copies.splashEffects);
-  Prepare(fadingStacks_, fadeStackControllerTemplate, copies.fadingStacks);
-  for (GameObject* ghost : fadingStacks_.spare) {
+  Prepare(spareCollectCoinItemEffect_, collectCoinItemEffectTemplate, copies.collectCoinItemEffects);
+  Prepare(sparePlayerExplodedEffect_, playerExplodedEffectTemplate, copies.playerExplodedEffects);
+  Prepare(spareSplashEffect_, splashEffectControllerTemplate, copies.splashEffects);
+  Prepare(spareFadingStack_, fadeStackControllerTemplate, copies.fadingStacks);
+  // Room for each pool to take all of its copies without growing its list.
+  listCollectCoinItemEffect_.reserve(listCollectCoinItemEffect_.size() + spareCollectCoinItemEffect_.size());
+  listPlayerExplodedEffect_.reserve(listPlayerExplodedEffect_.size() + sparePlayerExplodedEffect_.size());
+  listSplashEffect_.reserve(listSplashEffect_.size() + spareSplashEffect_.size());
+  listFadingStack_.reserve(listFadingStack_.size() + spareFadingStack_.size());
+  for (GameObject* ghost : spareFadingStack_) {
     if (auto* renderer = ghost->GetComponent<MeshRenderer>()) renderer->material();
   }
 }
 
-void EffectManager::PlayParticleAt(Pool<ParticleSystem>& pool, const Prefab* prefab, const glm::vec3& pos) {
-  ParticleSystem* par = Take(pool, prefab, pos);
+void EffectManager::PlayParticleAt(std::vector<ParticleSystem*>& list, std::vector<GameObject*>& spare,
+                                   const Prefab* prefab, const glm::vec3& pos) {
+  ParticleSystem* par = Take(list, spare, prefab, pos);
   if (!par) return;
   par->transform().SetPosition(pos);
   par->gameObject().SetActive(true);
@@ -68,15 +71,15 @@ void EffectManager::PlayParticleAt(Pool<ParticleSystem>& pool, const Prefab* pre
 }
 
 void EffectManager::CreateCollectCoinItemEffect(const glm::vec3& pos) {
-  PlayParticleAt(collectCoinItemEffects_, collectCoinItemEffectTemplate, pos);
+  PlayParticleAt(listCollectCoinItemEffect_, spareCollectCoinItemEffect_, collectCoinItemEffectTemplate, pos);
 }
 
 void EffectManager::CreatePlayerExplodedEffect(const glm::vec3& pos) {
-  PlayParticleAt(playerExplodedEffects_, playerExplodedEffectTemplate, pos);
+  PlayParticleAt(listPlayerExplodedEffect_, sparePlayerExplodedEffect_, playerExplodedEffectTemplate, pos);
 }
 
 void EffectManager::CreateSplashEffect(const glm::vec3& pos, Transform* parent) {
-  SplashEffectController* splash = Take(splashEffects_, splashEffectControllerTemplate, pos);
+  SplashEffectController* splash = Take(listSplashEffect_, spareSplashEffect_, splashEffectControllerTemplate, pos);
   if (!splash) return;
   splash->transform().SetPosition(pos);
   splash->transform().SetParent(parent, true);
@@ -85,7 +88,7 @@ void EffectManager::CreateSplashEffect(const glm::vec3& pos, Transform* parent) 
 }
 
 void EffectManager::CreateFadingStackEffect(const glm::vec3& pos) {
-  FadingStackController* ghost = Take(fadingStacks_, fadeStackControllerTemplate, pos);
+  FadingStackController* ghost = Take(listFadingStack_, spareFadingStack_, fadeStackControllerTemplate, pos);
   if (!ghost) return;
   ghost->transform().SetPosition(pos);
   ghost->gameObject().SetActive(true);

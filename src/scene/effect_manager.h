@@ -48,32 +48,28 @@ class EffectManager : public Component {
   };
   void PrepareCopies(const Copies& copies);
 
-  const std::vector<ParticleSystem*>& ListCollectCoinItemEffect() const { return collectCoinItemEffects_.list; }
-  const std::vector<ParticleSystem*>& ListPlayerExplodedEffect() const { return playerExplodedEffects_.list; }
-  const std::vector<SplashEffectController*>& ListSplashEffect() const { return splashEffects_.list; }
-  const std::vector<FadingStackController*>& ListFadingStack() const { return fadingStacks_.list; }
+  const std::vector<ParticleSystem*>& ListCollectCoinItemEffect() const { return listCollectCoinItemEffect_; }
+  const std::vector<ParticleSystem*>& ListPlayerExplodedEffect() const { return listPlayerExplodedEffect_; }
+  const std::vector<SplashEffectController*>& ListSplashEffect() const { return listSplashEffect_; }
+  const std::vector<FadingStackController*>& ListFadingStack() const { return listFadingStack_; }
 
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  // One kind's pool, its template and its copies made ahead.
+  // One kind's pool, its copies made ahead and its template.
   template <class T>
-  struct Pool {
-    std::vector<T*> list;
-    std::vector<GameObject*> spare;
-  };
-  template <class T>
-  T* Take(Pool<T>& pool, const Prefab* prefab, const glm::vec3& pos);
-  template <class T>
-  static void Prepare(Pool<T>& pool, const Prefab* prefab, std::size_t count);
-  void PlayParticleAt(Pool<ParticleSystem>& pool, const Prefab* prefab, const glm::vec3& pos);
+  T* Take(std::vector<T*>& list, std::vector<GameObject*>& spare, const Prefab* prefab, const glm::vec3& pos);
+  static void Prepare(std::vector<GameObject*>& spare, const Prefab* prefab, std::size_t count);
+  void PlayParticleAt(std::vector<ParticleSystem*>& list, std::vector<GameObject*>& spare, const Prefab* prefab,
+                      const glm::vec3& pos);
 
-  Pool<ParticleSystem> collectCoinItemEffects_;
-  Pool<ParticleSystem> playerExplodedEffects_;
-  Pool<SplashEffectController> splashEffects_;
-  Pool<FadingStackController> fadingStacks_;
+  std::vector<ParticleSystem*> listCollectCoinItemEffect_;
+  std::vector<ParticleSystem*> listPlayerExplodedEffect_;
+  std::vector<SplashEffectController*> listSplashEffect_;
+  std::vector<FadingStackController*> listFadingStack_;
+  std::vector<GameObject*> spareCollectCoinItemEffect_, sparePlayerExplodedEffect_, spareSplashEffect_, spareFadingStack_;
 };
 
 }  // namespace Quillmoor
