@@ -1,4 +1,5 @@
-// SdkWorker: one thread, a heap of timed tasks, two condition variables (work to do, all done).
+// SdkWorker: one thread, a heap of timed tasks, two condition variables (work to do, all done)
+// and a gate that AdvanceTo opens, so tasks run only inside it.
 #include "platform/ads/sdk_worker.h"
 
 #include <algorithm>
@@ -38,9 +39,11 @@ void SdkWorker::Schedule(double due, std::function<void()> task) {
 void SdkWorker::AdvanceTo(double now) {
   std::unique_lock lock(mutex_);
   now_ = std::max(now_, now);
-  if (!HasDueLocked() && !busy_) return;
+  if (!HasDueLocked()) return;
+  open_ = true;
   wake_.notify_one();
   idle_.wait(lock, [this] { return !busy_ && !HasDueLocked(); });
+  open_ = false;
 }
 
 double SdkWorker::Now() const {
@@ -53,7 +56,7 @@ bool SdkWorker::HasDueLocked() const { return !tasks_.empty() && tasks_.front().
 void SdkWorker::Run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || HasDueLocked(); });
+    wake_.wait(lock, [this] { return stop_ || (open_ && HasDueLocked()); });
     if (stop_) return;
     std::pop_heap(tasks_.begin(), tasks_.end(), Later{});
     Task task = std::move(tasks_.back());

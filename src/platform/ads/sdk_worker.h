@@ -1,6 +1,6 @@
 // SdkWorker: the ad-unit SDK's own thread. It runs timed tasks against a clock that the main
-// thread moves once a frame, and AdvanceTo waits until every task due by then has run, so a run
-// repeats frame for frame while the work itself happens on the other thread.
+// thread moves once a frame, and only while AdvanceTo waits for them, so every callback lands in
+// the same frame run after run while the work itself happens on the other thread.
 #pragma once
 
 #include <condition_variable>
@@ -19,8 +19,8 @@ class SdkWorker {
   SdkWorker(const SdkWorker&) = delete;
   SdkWorker& operator=(const SdkWorker&) = delete;
 
-  // Any thread. A task runs on the worker once the clock has reached its due time: one already
-  // due runs as soon as the worker gets to it, like a real SDK's callback, at no set frame.
+  // Any thread. A task runs on the worker in the first AdvanceTo whose time has reached its due
+  // time; one scheduled already due waits for the next AdvanceTo, never for the worker's luck.
   void Schedule(double due, std::function<void()> task);
   // Main thread: moves the clock to `now` (never back) and returns once every task due by then,
   // including tasks those tasks scheduled, has run on the worker.
@@ -44,6 +44,7 @@ class SdkWorker {
   std::uint64_t nextOrder_ = 0;
   double now_ = 0.0;
   bool busy_ = false;
+  bool open_ = false;  // set only while AdvanceTo waits: the worker runs nothing outside it
   bool stop_ = false;
   std::thread thread_;
 };

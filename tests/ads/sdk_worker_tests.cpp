@@ -1,9 +1,14 @@
-// The browser's ad SDK worker keeps the threaded worker's contract: tasks run in due order (ties in
-// the order scheduled) once AdvanceTo reaches them, tasks they schedule run in the same call when
-// due, the clock never goes back, and nothing runs outside AdvanceTo.
+// Both ad SDK workers, the desktop's thread and the browser's in-line one, keep one contract: tasks
+// run in due order (ties in the order scheduled) once AdvanceTo reaches them, tasks they schedule run
+// in the same call when due, the clock never goes back, and nothing runs outside AdvanceTo, which is
+// what makes an ad's callbacks land in the same frame on every run. Built once per worker.
 #include "platform/ads/sdk_worker.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -11,7 +16,7 @@
 namespace Quillmoor {
 namespace {
 
-TEST(WebSdkWorker, RunsDueTasksInOrderInsideAdvanceToOnly) {
+TEST(SdkWorker, RunsDueTasksInOrderInsideAdvanceToOnly) {
   SdkWorker worker;
   std::vector<std::string> ran;
   worker.Schedule(0.5, [&] { ran.push_back("b"); });
@@ -30,7 +35,7 @@ TEST(WebSdkWorker, RunsDueTasksInOrderInsideAdvanceToOnly) {
   EXPECT_EQ(ran.back(), "late");
 }
 
-TEST(WebSdkWorker, TasksScheduledByTasksRunWhenDueWithinTheSameAdvance) {
+TEST(SdkWorker, TasksScheduledByTasksRunWhenDueWithinTheSameAdvance) {
   SdkWorker worker;
   std::vector<std::string> ran;
   worker.Schedule(1.0, [&] {
@@ -44,6 +49,19 @@ TEST(WebSdkWorker, TasksScheduledByTasksRunWhenDueWithinTheSameAdvance) {
   EXPECT_EQ(ran.size(), 2u);
   worker.AdvanceTo(5.0);
   EXPECT_EQ(ran.back(), "later");
+}
+
+TEST(SdkWorker, ATaskScheduledAlreadyDueWaitsForTheNextAdvance) {
+  SdkWorker worker;
+  worker.AdvanceTo(3.0);
+  std::atomic<int> ran{0};
+  worker.Schedule(worker.Now(), [&] { ++ran; });
+  worker.Schedule(0.0, [&] { ++ran; });
+  // A worker thread that ran due tasks on its own would have done so by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(ran.load(), 0);
+  worker.AdvanceTo(3.0);
+  EXPECT_EQ(ran.load(), 2);
 }
 
 }  // namespace
