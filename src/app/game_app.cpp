@@ -164,8 +164,6 @@ int RunGame(const AppOptions& options, const char* argv0) {
   SimulatedAdsConfig adsConfig = SimulatedAdsConfigFrom(release.settings, adProblems);
   for (const std::string& p : adProblems) std::fprintf(stderr, "quillmoor: %s\n", p.c_str());
   adsConfig.seed = Random::NextSeed();
-  // The ad screen reads the pointer in the pixels Input reports: the game's screen.
-  if (!options.headless) adsConfig.screenSize = {options.windowWidth, options.windowHeight};
   SimulatedAds ads(adsConfig);
 
   if (!options.traceFile.empty() && !Trace::Open(options.traceFile)) {

@@ -25,7 +25,7 @@ struct SimulatedAdsConfig {
   SimulatedNetworkSettings adUnit;
   SimulatedNetworkSettings placement;
   PlacementCatalogue placements;
-  glm::vec2 screenSize{1080.0f, 1920.0f};  // the pixels Input reports the pointer in
+  glm::vec2 screenSize{1080.0f, 1920.0f};  // the UI canvas's layout; the viewport maps it onto the window
   std::uint64_t seed = 1;                  // fills; the app passes Random::NextSeed()
 };
 
