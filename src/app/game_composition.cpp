@@ -1,0 +1,244 @@
+// The shared wiring: designer data, release settings and ads first (they outlive the engine), then
+// the engine's systems in frame order, then the scenes. Members of Parts are declared in the order
+// they are built, so they go in the reverse order once the scenes are gone.
+#include "app/game_composition.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+
+#include "app/http_system.h"
+#include "app/preference_system.h"
+#include "content/ad_data.h"
+#include "content/ads_object.h"
+#include "content/demo_scene.h"
+#include "content/game_scenes.h"
+#include "content/level_data.h"
+#include "content/meshes/tower_showcase.h"
+#include "content/services_object.h"
+#include "content/sound_bank.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/storage/preference_store.h"
+#include "engine/ui/render_bridge/ui_render_bridge.h"
+#include "engine/ui/ui_gallery.h"
+#include "platform/ads/simulated_ads.h"
+#include "platform/http/http_client.h"
+#include "progression/preference_keys.h"
+#include "progression/preference_trace.h"
+#include "services/ad_overlay_view.h"
+#include "services/leaderboard_manager.h"
+#include "services/release_settings.h"
+#include "ui/ui_lookup.h"
+
+namespace Quillmoor {
+namespace {
+
+void Warn(const std::string& line) { std::fprintf(stderr, "quillmoor: %s\n", line.c_str()); }
+
+// KEY=VALUE: the key's type decides; an unknown key is an integer when the value is one.
+bool ApplyPreferenceOverride(PreferenceStore& store, const std::string& assignment, std::string& error) {
+  const std::size_t eq = assignment.find('=');
+  const std::string key = assignment.substr(0, eq), value = eq == std::string::npos ? "" : assignment.substr(eq + 1);
+  std::optional<PreferenceValueType> type = FindPreferenceKeyType(key);
+  char* end = nullptr;
+  const long asInt = std::strtol(value.c_str(), &end, 10);
+  const bool isInt = !value.empty() && end == value.c_str() + value.size() && asInt >= INT32_MIN && asInt <= INT32_MAX;
+  if (!type) type = isInt ? PreferenceValueType::Integer : PreferenceValueType::String;
+  if (*type == PreferenceValueType::Integer) {
+    if (!isInt) {
+      error = "--pref " + key + " wants a whole number, got '" + value + "'";
+      return false;
+    }
+    store.SetInt(key, static_cast<std::int32_t>(asInt));
+  } else {
+    store.SetString(key, value);
+  }
+  return true;
+}
+
+SimulatedAdsConfig AdsConfig(const ReleaseSettings& release) {
+  std::vector<std::string> problems;
+  SimulatedAdsConfig config = SimulatedAdsConfigFrom(release, problems);
+  for (const std::string& p : problems) Warn(p);
+  config.seed = Random::NextSeed();
+  return config;
+}
+
+}  // namespace
+
+struct GameComposition::Parts {
+  Parts(const GameBackend& b, ServicesContentResult loaded, ReleaseSettings::LoadResult settings)
+      : backend(b),
+        services(std::move(loaded)),
+        release(std::move(settings)),
+        ads(AdsConfig(release.settings)),
+        ui(b.ui),
+        notifications(b.notifications),
+        share(b.share),
+        uiBridge(ui) {}
+
+  ~Parts() {
+    // A run that never opened its first scene ends without saving anything.
+    if (started) engine.Quit();
+    // Scenes go while every system they talk to still exists; then the systems, then the engine.
+    engine.Shutdown();
+    SetUrlOpener(nullptr);
+    ads.Detach();
+    backend.renderer->SetUiPainter(nullptr);
+    LeaderboardManager::SetHttpClient(nullptr);
+    ShareSheet::SetInstance(nullptr);
+    LocalNotifications::SetInstance(nullptr);
+    AudioSource::SetMixer(nullptr);
+    PreferenceStore::SetInstance(nullptr);
+    ReleaseSettings::SetCurrent(nullptr);
+  }
+
+  GameBackend backend;
+  ServicesContentResult services;
+  ReleaseSettings::LoadResult release;
+  // The simulated ad networks outlive the engine and every wrapper that talks to them.
+  SimulatedAds ads;
+  Engine engine;
+  InputSystem input;
+  UiSystem ui;
+  PreferenceStore prefs;
+  PreferenceSystem prefSystem{prefs};
+  HttpClient http;
+  HttpSystem httpSystem{http};
+  PhysicsWorld physics{engine};
+  // Clips must outlive the sound output: bank first, output last.
+  SoundBank sounds;
+  AudioSystem audio;
+  std::unique_ptr<EngineSystem> soundOutput;
+  LocalNotifications notifications;
+  ShareSheet share;
+  UiRenderBridge uiBridge;
+  bool started = false;
+};
+
+GameComposition::GameComposition() = default;
+GameComposition::~GameComposition() = default;
+
+Engine& GameComposition::engine() { return parts_->engine; }
+SimulatedAds& GameComposition::ads() { return parts_->ads; }
+
+std::optional<glm::vec2> GameComposition::FindElement(std::string_view name) const {
+  if (std::optional<glm::vec2> at = parts_->ads.FindElement(name)) return at;
+  return FindShownElementOnScreen(parts_->ui, std::string(name));
+}
+
+GameComposition::Result GameComposition::Compose(const GameBackend& backend, const GameRunOptions& options) {
+  Result result;
+  // Designer data first: a refused file names file, field and reason, and the game does not start.
+  const LevelDataResult& levels = CachedLevelData(backend.contentDir);
+  if (!levels.ok) {
+    result.problems.push_back(levels.error);
+    return result;
+  }
+  ServicesContentResult services = LoadServicesContent(backend.contentDir);
+  if (!services.problems.empty()) {
+    result.problems = std::move(services.problems);
+    return result;
+  }
+  const AdRulesResult adRules = LoadAdRules(backend.contentDir);
+  if (!adRules.ok) {
+    result.problems.push_back(adRules.error);
+    return result;
+  }
+  services.content.adRules = adRules.rules;
+  ReleaseSettings::LoadResult release =
+      ReleaseSettings::Load(backend.contentDir, backend.dataDir, [](const char* n) { return std::getenv(n); });
+  for (const std::string& p : release.problems) Warn(p);
+
+  std::unique_ptr<GameComposition> game(new GameComposition());
+  game->parts_ = std::make_unique<Parts>(backend, std::move(services), std::move(release));
+  Parts& p = *game->parts_;
+  ReleaseSettings::SetCurrent(&p.release.settings);
+  Engine& engine = p.engine;
+
+  if (backend.window) engine.AddSystem(*backend.window);
+  engine.AddSystem(p.input);
+  // After the input, before the UI: an ad's overlay takes the tap first.
+  p.ads.Attach(engine);
+  engine.AddSystem(p.ui);
+  if (!p.ui.fontError().empty()) Warn(p.ui.fontError());
+
+  const std::string prefsPath = backend.dataDir + "/preferences.txt";
+  const bool hadPrefs = std::ifstream(prefsPath).good();
+  const PreferenceOpenReport report = p.prefs.Open(prefsPath);
+  // A first start has nothing to report; a damaged file does.
+  if (report.outcome != PreferenceOpenOutcome::Loaded && hadPrefs && !report.message.empty()) Warn(report.message);
+  PreferenceStore::SetInstance(&p.prefs);
+  p.prefs.SetWriteObserver(TracePreferenceWrite);
+  if (backend.preferencesSaved) p.prefs.SetSaveObserver(backend.preferencesSaved);
+  engine.AddSystem(p.prefSystem);
+  if (backend.preferenceStorage) engine.AddSystem(*backend.preferenceStorage);
+  for (const std::string& assignment : options.prefs) {
+    std::string error;
+    if (!ApplyPreferenceOverride(p.prefs, assignment, error)) {
+      result.problems.push_back(error);
+      return result;
+    }
+  }
+
+  engine.AddSystem(p.httpSystem);
+  LeaderboardManager::SetHttpClient(&p.http);
+
+  engine.AddSystem(p.audio);
+  AudioSource::SetMixer(&p.audio.mixer());
+  if (backend.openSound) {
+    SoundOutputResult sound = backend.openSound(p.audio);
+    if (sound.output) {
+      p.soundOutput = std::move(sound.output);
+      engine.AddSystem(*p.soundOutput);
+    } else {
+      Warn("no sound (" + sound.error + ")");
+    }
+  }
+
+  const std::string notificationError = p.notifications.Open(backend.dataDir + "/notifications.txt");
+  if (!notificationError.empty()) Warn(notificationError);
+  if (backend.notificationPresenter.show) p.notifications.SetPresenter(backend.notificationPresenter);
+  LocalNotifications::SetInstance(&p.notifications);
+  engine.AddSystem(p.notifications);
+  if (backend.sharePresenter) p.share.SetPresenter(backend.sharePresenter);
+  ShareSheet::SetInstance(&p.share);
+  SetAppCacheDirectory(backend.cacheDir);
+
+  engine.AddSystem(*backend.renderer);
+  backend.renderer->SetUiPainter(&p.uiBridge);
+
+  p.services.content.sounds = &p.sounds;
+  p.services.content.release = &p.release.settings;
+  GameScenesOptions scenes;
+  scenes.levels = levels.levels;
+  scenes.services = &p.services.content;
+  scenes.autoplay = options.autoplay;
+  RegisterGameScenes(engine, scenes);
+  if (backend.urlOpener) SetUrlOpener(backend.urlOpener);
+  RegisterDemoScene(engine);
+  RegisterShowcaseScene(engine);
+  RegisterUiGalleryScene(engine);
+
+  const std::string first = options.firstScene.empty() ? kFirstGameSceneName : options.firstScene;
+  if (!engine.IsSceneRegistered(first)) {
+    result.problems.push_back("no scene named '" + first + "'");
+    return result;
+  }
+  // The overlay sits on the persistent scene, above every view of every scene.
+  AdOverlayView::Create(engine.persistentScene(), p.ads.screen());
+  engine.LoadSceneNow(first);
+  p.started = true;
+  result.game = std::move(game);
+  return result;
+}
+
+}  // namespace Quillmoor

@@ -1,0 +1,96 @@
+// GameComposition: the one wiring of a run that the desktop (window and headless) and the browser
+// share. The backend brings what only it can make (its window or canvas system, the renderer, the
+// sound output, how preferences reach lasting storage, the share sheet, notifications and the URL
+// opener); this loads the designer data and release settings, creates the simulated ads, the UI
+// system and its render bridge, preferences, HTTP, physics, audio, notifications and sharing in
+// frame order, registers the scenes and opens the first one. The backend then drives engine().
+// Relies on engine and platform interfaces only: no window, GL, physics or HTTP library here.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/engine_system.h"
+#include "engine/ui/ui_system.h"
+#include "platform/notifications/local_notifications.h"
+#include "platform/share/share_sheet.h"
+#include "ui/view_support.h"
+
+namespace Quillmoor {
+
+class AudioSystem;
+class Engine;
+class PreferenceStore;
+class RenderSystem;
+class SimulatedAds;
+
+// What a backend's sound output gives back: an engine system the run keeps (added after the audio
+// system; destroyed after the scenes, before the mixer), or null and why there is no sound.
+struct SoundOutputResult {
+  std::unique_ptr<EngineSystem> output;
+  std::string error;
+};
+
+struct GameBackend {
+  std::string contentDir;  // designer data
+  std::string dataDir;     // preferences, notifications, release.json override
+  std::string cacheDir;    // screenshots for sharing (must exist)
+  // Polls first, so its events reach the input system in the same frame. Null in headless runs.
+  EngineSystem* window = nullptr;
+  // Draws the frame (GL or headless); required, not owned, and must outlive the composition.
+  RenderSystem* renderer = nullptr;
+  UiSystemOptions ui;  // fonts and the screen's size at start
+  // Opens the sound output on the audio system's mixer; null or a null output: the game runs silent.
+  std::function<SoundOutputResult(AudioSystem& audio)> openSound;
+  // Where saved preferences go further (the browser's copy to IndexedDB): added to the engine after
+  // the preference system, and told after each save. Both may be empty.
+  EngineSystem* preferenceStorage = nullptr;
+  std::function<void()> preferencesSaved;
+  NotificationPresentation notifications = NotificationPresentation::TraceOnly;
+  NotificationPresenter notificationPresenter;  // empty: the layer's own presentation
+  SharePresentation share = SharePresentation::RecordOnly;
+  SharePresenter sharePresenter;  // empty: the layer's own presentation
+  UrlOpener urlOpener;            // empty: links are traced only
+};
+
+struct GameRunOptions {
+  std::string firstScene;          // empty: the game's first scene
+  bool autoplay = false;           // the in-game bot plays each level
+  std::vector<std::string> prefs;  // KEY=VALUE, set before the first scene opens
+};
+
+class GameComposition {
+ public:
+  struct Result {
+    std::unique_ptr<GameComposition> game;  // null when the run cannot start
+    std::vector<std::string> problems;      // then one line each: refused data, unknown scene, ...
+  };
+  // Call with the shared random source already seeded (the ads take their seed from it). Problems
+  // that do not stop the run (release settings, fonts, damaged preferences, no sound) go to stderr.
+  static Result Compose(const GameBackend& backend, const GameRunOptions& options);
+
+  // Ends the run in order: the scenes while every system they use exists, then the systems, then
+  // the engine, then the ads that outlive every wrapper.
+  ~GameComposition();
+  GameComposition(const GameComposition&) = delete;
+  GameComposition& operator=(const GameComposition&) = delete;
+
+  Engine& engine();
+  SimulatedAds& ads();
+  // Screen-pixel centre of a shown element by object name: the ad overlay's close button while
+  // an ad is up (the game below stands still), else a shown UI element. For scripts and tests.
+  std::optional<glm::vec2> FindElement(std::string_view name) const;
+
+ private:
+  struct Parts;
+  GameComposition();
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace Quillmoor
