@@ -88,5 +88,29 @@ TEST_F(ClockTest, LocalClockRunsWithRealTimeAlsoWhilePaused) {
   EXPECT_EQ(Time::LocalNow().day, 9);
 }
 
+TEST_F(ClockTest, PausedWhileAnySourceHoldsItWithOnePauseAndOneResume) {
+  struct Listener : EngineSystem {
+    std::vector<bool> heard;
+    void OnAppPause(bool paused) override { heard.push_back(paused); }
+  };
+  using Source = Engine::PauseSource;
+  const Source all[] = {Source::App, Source::Overlay, Source::Display};
+  for (Source first : all) {
+    for (Source second : all) {
+      if (first == second) continue;
+      Listener listener;
+      engine.AddSystem(listener);
+      engine.SetPaused(true, first);
+      engine.SetPaused(true, second);
+      engine.SetPaused(false, first);  // the other source still holds it
+      EXPECT_TRUE(engine.paused());
+      engine.SetPaused(false, second);
+      EXPECT_FALSE(engine.paused());
+      EXPECT_EQ(listener.heard, (std::vector<bool>{true, false}));
+      engine.RemoveSystem(listener);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Quillmoor::testing

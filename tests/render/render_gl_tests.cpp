@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <GLES3/gl3.h>
+
 #include "content/meshes/content_meshes.h"
 #include "content/meshes/tower_showcase.h"
 #include "engine/core/scene.h"
@@ -15,6 +17,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "engine/render/ui_draw_list.h"
 #include "gl_test_fixture.h"
 
 namespace Quillmoor::testing {
@@ -234,6 +238,80 @@ TEST_F(RenderFrames, UiPassDrawsOverTheSceneInsideTheGameScreen) {
   EXPECT_LE(ColorDistance(s.At(30, 20), {0, 1, 0, 1}), 1);
   EXPECT_LE(ColorDistance(s.At(80, 100), {1, 0, 0, 1}), 1);
   render_->SetTarget({kWidth, kHeight, {0, 0, kWidth, kHeight}, context_->framebuffer()});
+}
+
+// What a lost context leaves behind: no buffer, vertex array, texture, program or shader of any
+// earlier name. Deleting them all by hand is what the browser does to a lost WebGL context's.
+int DropAllGlObjects(bool countOnly) {
+  glUseProgram(0);
+  int live = 0;
+  for (GLuint id = 1; id < 65536; ++id) {
+    if (glIsBuffer(id)) live += countOnly ? 1 : (glDeleteBuffers(1, &id), 1);
+    if (glIsVertexArray(id)) live += countOnly ? 1 : (glDeleteVertexArrays(1, &id), 1);
+    if (glIsTexture(id)) live += countOnly ? 1 : (glDeleteTextures(1, &id), 1);
+    if (glIsProgram(id)) live += countOnly ? 1 : (glDeleteProgram(id), 1);
+    if (glIsShader(id)) live += countOnly ? 1 : (glDeleteShader(id), 1);
+  }
+  return live;
+}
+
+TEST_F(RenderFrames, LostContextDrawsNothingThenTheSamePictureOnceRestored) {
+  Scene& scene = engine_->activeScene();
+  Camera& cam = AddCamera({0, 14, 9}, {0, 0, 0});
+  cam.clearMode = ClearMode::Background;
+  cam.backgroundMaterial = std::make_shared<Material>(ShaderKind::Background);
+  cam.backgroundMaterial->SetColor("_TopColor", {0.3f, 0.5f, 0.9f, 1});
+  cam.backgroundMaterial->SetColor("_BottomColor", {0.8f, 0.9f, 1.0f, 1});
+  auto orange = std::make_shared<Material>(ShaderKind::Lit, glm::vec4(1.0f, 0.55f, 0.2f, 1));
+  for (int s = 0; s < 8; ++s) {
+    GameObject& seg = scene.CreateObject("Part");
+    seg.transform().SetLocalEulerAngles({0, 45.0f * s, 0});
+    seg.AddComponent<MeshRenderer>(ContentMeshes::Get().RingSegment(8), orange);
+  }
+  Quad(scene, {0, 1, 2}, {2, 2, 1}, Unlit({0, 1, 0, 0.5f}, true));
+  // The UI pass samples an atlas-like texture: a 4x4 alpha checker over 40x40 pixels.
+  std::vector<std::uint8_t> checker(16);
+  for (int i = 0; i < 16; ++i) checker[i] = ((i % 4) + (i / 4)) % 2 ? 255 : 0;
+  Texture atlas(4, 4, TextureFormat::Alpha8, checker);
+  atlas.SetSmooth(false);
+  struct Painter : UiPainter {
+    const Texture* texture = nullptr;
+    void PaintUi(UiDrawList& out, glm::ivec2) override {
+      const glm::u8vec4 c(255, 0, 255, 255);
+      out.vertices = {{{10, 10}, {0, 0}, c}, {{50, 10}, {1, 0}, c}, {{50, 50}, {1, 1}, c}, {{10, 50}, {0, 1}, c}};
+      out.indices = {0, 1, 2, 0, 2, 3};
+      out.commands = {UiCommand{texture, 0, 6}};
+    }
+  } painter;
+  painter.texture = &atlas;
+  render_->SetUiPainter(&painter);
+  Frames(1);
+  const ScreenPixels before = Screen();
+  // The picture has each part: the atlas's covered and clear texels, the ring, the sky.
+  EXPECT_LE(ColorDistance(before.At(25, 15), {1, 0, 1, 1}), 1) << "a covered texel is missing";
+  EXPECT_GT(ColorDistance(before.At(15, 15), {1, 0, 1, 1}), 100) << "a clear texel is covered";
+  EXPECT_GT(PixelAt(cam, {4.3f, 0.25f, 0}).r, 200) << "the ring is missing";
+
+  render_->OnContextLost();
+  DropAllGlObjects(false);
+  Frames(2);
+  EXPECT_TRUE(render_->contextLost());
+  EXPECT_EQ(render_->stats().drawCalls, 0u);
+  EXPECT_GT(render_->stats().visible, 0u);  // the scene is still laid out
+  ScreenPixels none;
+  EXPECT_FALSE(render_->ReadScreen(none));
+  EXPECT_EQ(DropAllGlObjects(true), 0) << "the renderer made GL objects while its context was lost";
+
+  std::string error;
+  ASSERT_TRUE(render_->OnContextRestored(error)) << error;
+  Frames(1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  const ScreenPixels after = Screen();
+  render_->SetUiPainter(nullptr);
+  ASSERT_EQ(after.rgb.size(), before.rgb.size());
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < before.rgb.size(); ++i) differing += before.rgb[i] != after.rgb[i];
+  EXPECT_EQ(differing, 0u) << "the restored renderer drew another picture";
 }
 
 TEST_F(RenderFrames, NullAndGlRenderersSeeTheSameBoundsAndVisibleSet) {

@@ -181,8 +181,8 @@ void Engine::CompactHooks() {
 }
 
 void Engine::SetPaused(bool paused, PauseSource source) {
-  (source == PauseSource::App ? appPaused_ : overlayPaused_) = paused;
-  paused = appPaused_ || overlayPaused_;
+  pausedBy_[static_cast<int>(source)] = paused;
+  paused = pausedBy_[0] || pausedBy_[1] || pausedBy_[2];
   if (paused == paused_) return;
   paused_ = paused;
   ++iterating_;

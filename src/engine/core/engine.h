@@ -36,8 +36,9 @@ class Engine {
   void AddSystem(EngineSystem& system) { systems_.push_back(&system); }
   void RemoveSystem(EngineSystem& system);
   // The app is paused while any source holds it: the app in the background (or a script's
-  // pause), or a full-screen overlay such as an ad. Hooks see one pause and one resume.
-  enum class PauseSource { App, Overlay };
+  // pause), a full-screen overlay such as an ad, or a screen that cannot be drawn (a lost GL
+  // context). Hooks see one pause and one resume.
+  enum class PauseSource { App, Overlay, Display };
   void SetPaused(bool paused, PauseSource source = PauseSource::App);
   bool paused() const { return paused_; }
   // Tells systems the app is ending (storage saves, audio stops).
@@ -115,8 +116,7 @@ class Engine {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
 
   bool paused_ = false;
-  bool appPaused_ = false;
-  bool overlayPaused_ = false;
+  bool pausedBy_[3] = {};  // by PauseSource
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;
   double gameTime_ = 0.0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -49,6 +50,12 @@ class RenderBackend {
   // The game's screen of the last drawn frame, rows top to bottom. False when unreadable.
   virtual bool ReadScreen(ScreenPixels& out) = 0;
   virtual BackendStats stats() const = 0;
+  // The drawing context went away with every object in it (a browser's lost WebGL context):
+  // forget them without deleting anything. Nothing is drawn or read until RestoreContext.
+  virtual void LoseContext() {}
+  // A working context is current again: make the backend's own objects anew; meshes and
+  // textures upload again at their next use. False, with the reason, when that fails.
+  virtual bool RestoreContext(std::string& /*error*/) { return true; }
 };
 
 }  // namespace Quillmoor

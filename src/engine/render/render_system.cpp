@@ -95,6 +95,7 @@ void RenderSystem::Render() {
     stats_.drawCalls = stats_.batches;
     return;
   }
+  if (contextLost_) return;
   RenderFrame frame;
   frame.target = target_;
   frame.cameras = passes();
@@ -106,8 +107,21 @@ void RenderSystem::Render() {
   stats_.triangles = b.triangles;
 }
 
+void RenderSystem::OnContextLost() {
+  if (contextLost_) return;
+  contextLost_ = true;
+  if (backend_) backend_->LoseContext();
+}
+
+bool RenderSystem::OnContextRestored(std::string& error) {
+  if (!contextLost_) return true;
+  if (backend_ && !backend_->RestoreContext(error)) return false;
+  contextLost_ = false;
+  return true;
+}
+
 bool RenderSystem::ReadScreen(ScreenPixels& out) {
-  if (backend_) return backend_->ReadScreen(out);
+  if (backend_) return !contextLost_ && backend_->ReadScreen(out);
   const glm::ivec2 size = screenSize();
   if (size.x <= 0 || size.y <= 0) return false;
   // Without pixels to read, the picture holds what the first camera clears to.

@@ -48,6 +48,13 @@ class RenderSystem : public EngineSystem {
   glm::ivec2 screenSize() const { return {target_.screenRect.z, target_.screenRect.w}; }
   bool hasBackend() const { return backend_ != nullptr; }
 
+  // The backend's context was lost, or is back (RenderBackend::LoseContext, RestoreContext).
+  // While lost, frames are still laid out (the UI too) but nothing is drawn or read back; a
+  // failed restore leaves it lost, with the reason in `error`.
+  void OnContextLost();
+  bool OnContextRestored(std::string& error);
+  bool contextLost() const { return contextLost_; }
+
   // The UI pass (drawn over every camera). Not owned; null removes it.
   void SetUiPainter(UiPainter* painter) { uiPainter_ = painter; }
 
@@ -76,6 +83,7 @@ class RenderSystem : public EngineSystem {
   UiDrawList ui_;
   RenderStats stats_;
   ScreenPixels capture_;
+  bool contextLost_ = false;
 };
 
 // A render system without a backend, for headless runs: same scene walk and draw lists.

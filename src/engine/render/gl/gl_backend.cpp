@@ -48,6 +48,8 @@ class GlBackend final : public RenderBackend {
   void Draw(const RenderFrame& frame) override;
   bool ReadScreen(ScreenPixels& out) override;
   BackendStats stats() const override { return stats_; }
+  void LoseContext() override;
+  bool RestoreContext(std::string& error) override;
 
  private:
   GlMesh& Upload(const Mesh& mesh);
@@ -59,6 +61,8 @@ class GlBackend final : public RenderBackend {
   void DrawUi(const UiDrawList& ui, const glm::ivec4& rect);
   void ApplyMaterialState(const Material& m, bool transparent);
 
+  // Shared with every mesh and texture upload: false once their context is gone, so they are
+  // neither deleted nor drawn with again.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   gl::Programs programs_;
   GLuint instanceBuffer_ = 0;
@@ -83,6 +87,17 @@ GlBackend::~GlBackend() {
   glDeleteTextures(1, &whiteTexture_);
   *alive_ = false;
 }
+
+void GlBackend::LoseContext() {
+  *alive_ = false;
+  alive_ = std::make_shared<bool>(true);
+  programs_ = gl::Programs{};
+  instanceBuffer_ = emptyVao_ = uiVao_ = uiVbo_ = uiIbo_ = whiteTexture_ = 0;
+  instanceCapacity_ = uiVboCapacity_ = uiIboCapacity_ = 0;
+  drewFrame_ = false;
+}
+
+bool GlBackend::RestoreContext(std::string& error) { return Init(error); }
 
 bool GlBackend::Init(std::string& error) {
   while (glGetError() != GL_NO_ERROR) {
