@@ -48,13 +48,36 @@ async function element(page, name, ms = 10000) {
   }
 }
 
-// Frames per second of the page's animation-frame loop (the game draws in every one) over `ms`.
-function measureFps(page, ms) {
+// Over `ms`: frames per second of the page's animation-frame loop (the game draws in every one),
+// and the mean and longest time a frame spent in the game itself.
+function measureFrames(page, ms) {
   return page.evaluate(`new Promise((done) => {
+    const s = Module.qmFrameStats; s.frames = 0; s.totalMs = 0; s.maxMs = 0;
     let n = 0; const t0 = performance.now();
-    const f = (t) => { n++; if (t - t0 < ${ms}) requestAnimationFrame(f); else done(n * 1000 / (t - t0)); };
+    const f = (t) => {
+      n++;
+      if (t - t0 < ${ms}) requestAnimationFrame(f);
+      else done({ fps: n * 1000 / (t - t0), gameMs: s.totalMs / Math.max(1, s.frames), maxMs: s.maxMs });
+    };
     requestAnimationFrame(f);
   })`);
+}
+
+// The game's screen is letterboxed to 9:16 in the middle of the page; `at(fx, fy)` is the pixel at
+// that fraction of it.
+function gameScreen(png) {
+  const gw = Math.min(png.width, png.height * 9 / 16), gh = gw * 16 / 9;
+  const gx = (png.width - gw) / 2, gy = (png.height - gh) / 2;
+  return (fx, fy) => png.pixel(gx + fx * gw, gy + fy * gh);
+}
+
+// Home: sky around the title, tower rings beside and below the (also orange) play button. The
+// tower turns, so a dark part may be under one of the ring points; never the sky.
+function homePixels(png) {
+  const at = gameScreen(png);
+  const sky = [at(0.08, 0.42), at(0.92, 0.30), at(0.10, 0.50)];
+  const tower = [at(0.15, 0.64), at(0.85, 0.70), at(0.30, 0.79), at(0.70, 0.79)];
+  return { sky, tower, skyOk: sky.every(isBlueSky), towerOk: tower.filter(isRing).length >= 3 && !tower.some(isBlueSky) };
 }
 
 const isBlueSky = ([r, g, b]) => b > r + 40 && b > 120;
@@ -149,7 +172,7 @@ async function probeHttpClient() {
   } finally {
     await probe.close();
     await probeServer.close();
-    rmSync(probeProfile, { recursive: true, force: true });
+    rmSync(probeProfile, { recursive: true, force: true, maxRetries: 10 });
   }
 }
 
@@ -170,17 +193,9 @@ try {
   await sleep(1000);  // the home screen's entrance
   const homePng = await page.screenshot();
   writeFileSync(join(outDir, 'home.png'), homePng);
-  const home = decodePng(homePng);
-  // The game's screen is letterboxed to 9:16 in the middle of the page.
-  const gw = Math.min(home.width, home.height * 9 / 16), gh = gw * 16 / 9;
-  const gx = (home.width - gw) / 2, gy = (home.height - gh) / 2;
-  const at = (fx, fy) => home.pixel(gx + fx * gw, gy + fy * gh);
-  const sky = [at(0.08, 0.42), at(0.92, 0.30), at(0.10, 0.50)];
-  check(sky.every(isBlueSky), `sky background around the title (${sky.join(' / ')})`);
-  // Beside and below the (also orange) play button. The tower turns, so a dark part may be under one
-  // of these; never the sky.
-  const tower = [at(0.15, 0.64), at(0.85, 0.70), at(0.30, 0.79), at(0.70, 0.79)];
-  check(tower.filter(isRing).length >= 3 && !tower.some(isBlueSky), `tower rings below the play button (${tower.join(' / ')})`);
+  const home = homePixels(decodePng(homePng));
+  check(home.skyOk, `sky background around the title (${home.sky.join(' / ')})`);
+  check(home.towerOk, `tower rings below the play button (${home.tower.join(' / ')})`);
   const audio = page.trace().filter((e) => e.event === 'audio_output').map((e) => e.state);
   check(audio.includes('worklet'), `sound plays through the audio worklet (states: ${audio.join(', ')})`);
   check(page.console.every((l) => !l.startsWith('exception')), 'no exception on the page');
@@ -203,13 +218,14 @@ try {
   await page.touch('touchStart', 180, 420);
   await page.waitForTrace((e) => e.event === 'smash', 10000, mark, 'smashed ring');
   writeFileSync(join(outDir, 'play.png'), await page.screenshot());
-  const fps = await measureFps(page, 2000);
+  const frames = await measureFrames(page, 2000);
   const won = await page.waitForTrace((e) => e.event === 'pref_set' && e.key === 'QMOOR_SAVED_LEVEL' && e.value === 2, 20000, mark,
     'level 2 saved');
   await page.touch('touchEnd', 180, 420);
   const smashes = page.trace().slice(mark).filter((e) => e.event === 'smash').length;
   check(smashes >= 5, `holding the touch smashes rings (${smashes}) and finishes the level (saved level ${won.value})`);
-  console.log(`browser: ${fps.toFixed(1)} frames per second in play (headless Chromium, SwiftShader, 720x1480 canvas)`);
+  console.log(`browser: ${frames.fps.toFixed(1)} frames per second in play, ${frames.gameMs.toFixed(2)} ms a frame in the game ` +
+    `(longest ${frames.maxMs.toFixed(1)} ms; headless Chromium, SwiftShader, 720x1480 canvas)`);
   const saved = page.trace().indexOf(won);
   await page.waitForTrace((e) => e.event === 'storage_sync' && e.ok, 10000, saved, 'copy to IndexedDB');
   await sleep(1500);
@@ -229,6 +245,33 @@ try {
   for (let i = 0; i < 50 && !(await shareLine()); i++) await sleep(100);
   const clipboard = await page.evaluate('navigator.clipboard.readText().catch((e) => "unreadable: " + e.name)');
   check(share.picture && clipboard === share.text, `SHARE hands the text to the browser (${await shareLine()})`);
+
+  // A rewarded ad from the end of the level: x2 brings up the simulated overlay over the paused game,
+  // its countdown runs in real time, and closing it after the end pays the doubled coins.
+  const twice = await element(page, 'DoubleCoinButton', 15000);
+  mark = page.trace().length;
+  await page.tap(twice[0], twice[1]);
+  const adShow = await page.waitForTrace((e) => e.event === 'ad' && e.kind === 'rewarded' && e.action === 'show', 5000, mark,
+    'rewarded ad');
+  const adClose = await element(page, 'AdCloseButton');
+  await sleep(500);
+  const adPng = await page.screenshot();
+  writeFileSync(join(outDir, 'ad.png'), adPng);
+  const adAt = gameScreen(decodePng(adPng));
+  const panel = [adAt(0.1, 0.1), adAt(0.9, 0.5), adAt(0.1, 0.9)];
+  check(adShow.network && panel.every(([r, g, b]) => r < 40 && g < 40 && b < 50),
+    `x2 shows the ${adShow.network} network's rewarded ad over the whole screen (${panel.join(' / ')})`);
+  const adShown = await page.waitForTrace((e) => e.event === 'ad' && e.action === 'shown', 5000, mark, 'ad on screen');
+  const underAd = page.trace().indexOf(adShown);
+  await sleep(10500);  // the simulated rewarded ad runs ten seconds
+  const frozen = page.trace().slice(underAd);
+  check(frozen.every((e) => e.frame === adShown.frame),
+    `the game stands still under the ad (${frozen.length} events, all in frame ${adShown.frame})`);
+  mark = page.trace().length;
+  await page.tap(adClose[0], adClose[1]);
+  const paid = await page.waitForTrace((e) => e.event === 'ad' && e.action === 'paid', 5000, mark, 'reward');
+  await element(page, 'NextLevelButton');
+  check(paid.target === 'GET_DOUBLE_COIN', `closed after its countdown, the ad pays the doubled coins (${paid.target}) and play goes on`);
 
   // Hidden page: the app pauses (frames stand still, the reminders are scheduled and the data kept);
   // shown again, play goes on.
@@ -254,6 +297,34 @@ try {
   // Second visit: the same profile in a new browser.
   browser = await openGame(profile);
   page = browser.page;
+  // A lost WebGL context: the game stands still and draws nothing, but the page goes on; once the
+  // browser restores the context, the renderer makes its GL objects again and Home is drawn again.
+  await sleep(1000);
+  mark = page.trace().length;
+  const lose = await page.evaluate(`(() => {
+    const ext = document.querySelector('#canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    if (ext) { Module.qmLoseContext = ext; ext.loseContext(); }
+    return !!ext;
+  })()`);
+  if (check(lose, 'the browser offers WEBGL_lose_context')) {
+    await page.waitForTrace((e) => e.event === 'render_context' && e.state === 'lost', 5000, mark, 'lost context');
+    const lostAt = await page.evaluate('Module.qmFrameStats.frames');
+    await sleep(800);
+    const whileLost = homePixels(decodePng(await page.screenshot()));
+    const loopRan = (await page.evaluate('Module.qmFrameStats.frames')) - lostAt;
+    await page.evaluate('Module.qmLoseContext.restoreContext()');
+    const restored = await page.waitForTrace((e) => e.event === 'render_context' && e.state !== 'lost', 5000, mark,
+      'restored context');
+    await sleep(800);
+    const restoredPng = await page.screenshot();
+    writeFileSync(join(outDir, 'restored.png'), restoredPng);
+    const after = homePixels(decodePng(restoredPng));
+    check(!whileLost.skyOk && loopRan > 10 && restored.state === 'restored' && after.skyOk && after.towerOk,
+      `a lost context shows nothing while frames go on (${loopRan}); restored, Home is drawn again ` +
+      `(${restored.state}: sky ${after.sky.join(' / ')}, tower ${after.tower.join(' / ')})`);
+    check(page.console.every((l) => !l.startsWith('exception')), 'no exception on the page');
+  }
+
   const again = await element(page, 'PlayButton');
   mark = page.trace().length;
   await page.tap(again[0], again[1]);
@@ -268,7 +339,7 @@ try {
 } finally {
   if (browser) await browser.close();
   await server.close();
-  rmSync(profile, { recursive: true, force: true });
+  rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
 }
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/ui_system.h"
 
 namespace Quillmoor {
 namespace {
@@ -101,6 +103,24 @@ EM_JS(void, qm_canvas_want_text, (int wanted), {
 });
 // clang-format on
 
+EM_BOOL ContextLost(int /*eventType*/, const void* /*reserved*/, void* /*user*/) {
+  if (g_current) g_current->OnContextLost();
+  return EM_TRUE;  // the default would keep the context from ever being restored
+}
+
+EM_BOOL ContextRestored(int /*eventType*/, const void* /*reserved*/, void* /*user*/) {
+  if (g_current) g_current->OnContextRestored();
+  return EM_TRUE;
+}
+
+void TraceContext(const char* state, const std::string& error = {}) {
+  if (!Trace::Enabled()) return;
+  TraceLine line("render_context");
+  line.Add("state", state);
+  if (!error.empty()) line.Add("error", error);
+  line.Emit();
+}
+
 }  // namespace
 
 glm::ivec4 GameScreenRect(glm::ivec2 drawable, float gameAspect) {
@@ -141,11 +161,15 @@ WebCanvas::OpenResult WebCanvas::Open(const std::string& selector) {
   canvas->UpdateTarget();
   g_current = canvas.get();
   qm_canvas_listen(selector.c_str());
+  emscripten_set_webglcontextlost_callback(selector.c_str(), nullptr, EM_TRUE, ContextLost);
+  emscripten_set_webglcontextrestored_callback(selector.c_str(), nullptr, EM_TRUE, ContextRestored);
   r.canvas = std::move(canvas);
   return r;
 }
 
 WebCanvas::~WebCanvas() {
+  emscripten_set_webglcontextlost_callback(selector_.c_str(), nullptr, EM_TRUE, nullptr);
+  emscripten_set_webglcontextrestored_callback(selector_.c_str(), nullptr, EM_TRUE, nullptr);
   if (g_current == this) g_current = nullptr;
   emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
 }
@@ -232,25 +256,32 @@ void WebCanvas::OnVisibility(bool hidden) {
   if (Engine::HasCurrent()) Engine::Current().SetPaused(hidden);
 }
 
+void WebCanvas::OnContextLost() {
+  // Nothing can be seen, so nothing may happen: play stands still until the picture is back.
+  if (renderer_) renderer_->OnContextLost();
+  if (Engine::HasCurrent()) Engine::Current().SetPaused(true, Engine::PauseSource::Display);
+  TraceContext("lost");
+}
+
+void WebCanvas::OnContextRestored() {
+  emscripten_webgl_make_context_current(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
+  std::string error;
+  if (renderer_ && !renderer_->OnContextRestored(error)) {
+    // Still lost: the game stays paused, and the next restore tries again.
+    std::fprintf(stderr, "quillmoor: the restored WebGL context cannot draw (%s)\n", error.c_str());
+    TraceContext("restore_failed", error);
+    return;
+  }
+  if (Engine::HasCurrent()) Engine::Current().SetPaused(false, Engine::PauseSource::Display);
+  TraceContext("restored");
+}
+
 }  // namespace Quillmoor
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void qm_web_pointer(int kind, int pointerId, int isMouse, float x, float y) {
   if (Quillmoor::WebCanvas* canvas = Quillmoor::WebCanvas::Current()) canvas->OnPointer(kind, pointerId, isMouse != 0, x, y);
-}
-
-EMSCRIPTEN_KEEPALIVE const float* qm_web_find_element(const char* name) {
-  static float at[2];
-  Quillmoor::WebCanvas* canvas = Quillmoor::WebCanvas::Current();
-  Quillmoor::UiSystem* ui = Quillmoor::UiSystem::Current();
-  if (!canvas || !ui) return nullptr;
-  const std::optional<glm::vec2> screen = ui->FindShownElement(name);
-  if (!screen) return nullptr;
-  const glm::vec2 css = canvas->ScreenToCss(*screen);
-  at[0] = css.x;
-  at[1] = css.y;
-  return at;
 }
 
 EMSCRIPTEN_KEEPALIVE void qm_web_text(const char* utf8) { Quillmoor::Input::QueueText(utf8); }

@@ -2,7 +2,9 @@
 // viewport's size times the device's pixel ratio, with the game's screen letterboxed to its portrait
 // aspect inside it. As an engine system it turns pointer events (mouse, or the
 // first finger; a second finger is ignored) into the primary pointer, page hidden/shown into pause and
-// resume, and a hidden text field into typed text while an input field has focus.
+// resume, and a hidden text field into typed text while an input field has focus. A lost WebGL
+// context (the browser may drop it at any time) pauses the game and stops drawing; once the
+// browser restores it the renderer makes its GL objects again and the game goes on.
 // Relies on Emscripten's html5 API and the JavaScript in web_canvas.cpp; includers see no browser types.
 #pragma once
 
@@ -48,6 +50,8 @@ class WebCanvas : public EngineSystem {
   // Called from the page's listeners (main thread). Positions are CSS pixels inside the canvas.
   void OnPointer(int kind, int pointerId, bool isMouse, float cssX, float cssY);
   void OnVisibility(bool hidden);
+  void OnContextLost();
+  void OnContextRestored();
 
   // Game-screen pixels (origin top left) to CSS pixels in the canvas; tests press UI elements by name.
   glm::vec2 ScreenToCss(glm::vec2 screen) const;

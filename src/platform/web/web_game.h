@@ -1,7 +1,7 @@
-// WebGame: the browser's composition root, the twin of the desktop's RunGame. It builds the engine
-// and every system in frame order with the web backends (canvas, Web Audio, IndexedDB folder, fetch),
-// loads the designer data from the page's packaged files, registers the scenes and is then driven
-// by the browser, one frame per animation frame. Build it once the data folder has been loaded.
+// WebGame: the browser's run. It opens the canvas and its renderer and hands them, with the other
+// web backends (Web Audio, the IndexedDB folder, fetch, Notification and Web Share), to the
+// GameComposition the desktop uses too; the browser then drives it, one frame per animation frame.
+// Build it once the data folder has been loaded.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <glm/glm.hpp>
 
 namespace Quillmoor {
 
@@ -36,6 +38,9 @@ class WebGame {
   // Call every kBackgroundTickSeconds: runs a (paused) frame when the page is hidden and animation
   // frames have stopped; does nothing otherwise.
   void BackgroundTick(double nowSeconds);
+  // CSS position in the canvas of a shown element by object name (the ad overlay's close button
+  // while an ad is up, else a UI element); for tests and tools.
+  std::optional<glm::vec2> FindElementOnPage(std::string_view name) const;
 
  private:
   struct Parts;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/web/web_game.h"
@@ -29,16 +30,24 @@ EM_JS(void, qm_page_failed, (const char* why), {
   console.error('quillmoor: ' + text);
   if (Module.qmShowError) Module.qmShowError(text);
 });
+// The page's own measurements: start to first drawn frame (ms since navigation began), and the
+// time each frame spends in the game (update and GL submission; the browser draws after it).
+EM_JS(void, qm_count_frame, (double ms), {
+  if (!Module.qmFrameStats) {
+    Module.qmFirstFrameMs = performance.now();
+    Module.qmFrameStats = { frames: 0, totalMs: 0, maxMs: 0 };
+  }
+  const s = Module.qmFrameStats;
+  s.frames++;
+  s.totalMs += ms;
+  s.maxMs = Math.max(s.maxMs, ms);
+});
 // clang-format on
 
 void RunFrame(void*) {
-  static bool first = true;
-  g_game->Frame(emscripten_get_now() / 1000.0);
-  if (first) {
-    first = false;
-    // Start to first drawn frame, for the page's own measurements (ms since navigation began).
-    EM_ASM({ Module.qmFirstFrameMs = performance.now(); });
-  }
+  const double start = emscripten_get_now();
+  g_game->Frame(start / 1000.0);
+  qm_count_frame(emscripten_get_now() - start);
 }
 
 void BackgroundTick(void*) {
@@ -60,6 +69,16 @@ void StartGame(bool /*dataKept*/) {
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const float* qm_web_find_element(const char* name) {
+  static float at[2];
+  if (!g_game) return nullptr;
+  const std::optional<glm::vec2> css = g_game->FindElementOnPage(name);
+  if (!css) return nullptr;
+  at[0] = css->x;
+  at[1] = css->y;
+  return at;
+}
 
 int main() {
   Quillmoor::WebStorage::Load(StartGame);
