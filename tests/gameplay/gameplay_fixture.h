@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "content/ingame_scene.h"
@@ -90,7 +91,10 @@ class ViewRecorder : public IngameViews {
 // back the lines of one event.
 class TraceCapture {
  public:
-  TraceCapture() : path_(std::string(::testing::TempDir()) + "gameplay_trace_" + std::to_string(++serial_) + ".jsonl") {
+  // The process id keeps test programs that run side by side off each other's files.
+  TraceCapture()
+      : path_(std::string(::testing::TempDir()) + "gameplay_trace_" + std::to_string(::getpid()) + "_" +
+              std::to_string(++serial_) + ".jsonl") {
     Trace::Open(path_);
   }
   ~TraceCapture() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "content/game_scenes.h"
 #include "content/level_data.h"
@@ -147,7 +148,10 @@ class ViewsTest : public ::testing::Test {
   }
 
   void StartTrace() {
-    tracePath_ = ::testing::TempDir() + "views_trace_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".jsonl";
+    // Test programs run side by side and the sanitizer's heap hands out the same addresses in each:
+    // the process id keeps two programs off one file.
+    tracePath_ = ::testing::TempDir() + "views_trace_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".jsonl";
     ASSERT_TRUE(Trace::Open(tracePath_));
     tracing_ = true;
   }

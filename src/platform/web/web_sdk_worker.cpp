@@ -34,6 +34,7 @@ void SdkWorker::AdvanceTo(double now) {
   assert(!busy_ && "AdvanceTo from inside a task");
   if (stop_) return;
   now_ = std::max(now_, now);
+  open_ = true;
   // Tasks scheduled by tasks run too when they are due by now.
   while (HasDueLocked()) {
     std::pop_heap(tasks_.begin(), tasks_.end(), Later{});
@@ -43,6 +44,7 @@ void SdkWorker::AdvanceTo(double now) {
     task.fn();
     busy_ = false;
   }
+  open_ = false;
 }
 
 double SdkWorker::Now() const { return now_; }
