@@ -43,7 +43,7 @@ void BuildLeaderboardRow(GameObject& root) {
   row.levelText = &level;
 }
 
-void BuildLeaderboardView(GameObject& root) {
+void BuildLeaderboardView(GameObject& root, float bannerBand) {
   auto& view = root.AddComponent<LeaderboardViewController>();
   view.viewType = ViewType::LEADERBOARD_VIEW;
   view.fadeGroup = &SetUpViewRoot(root);
@@ -73,9 +73,9 @@ void BuildLeaderboardView(GameObject& root) {
   AddPillButton(namePanel, "ConfirmButton", UiPlace::At({0.0f, -260.0f}, {520.0f, 170.0f}), kGreen, "CONFIRM", 70.0f)
       .onClick.Subscribe([&view] { view.OnClickConfirmButton(); });
 
-  // The board.
-  // The bottom margin keeps the own line above the banner strip (up to 162 px).
-  RectTransform& board = AddElement(root, "LeaderboardPanel", UiPlace::Fill({60.0f, 60.0f, 330.0f, 240.0f}));
+  // The board, down to a little above the banner's band.
+  GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
+  RectTransform& board = AddElement(aboveBanner, "LeaderboardPanel", UiPlace::Fill({60.0f, 60.0f, 330.0f, 60.0f}));
   view.leaderboardPanelTrans = &board;
   ScrollView& list = AddScrollList(board.gameObject(), "LeaderboardList", UiPlace::Fill({0.0f, 0.0f, 0.0f, 190.0f}),
                                    {0.0f, 0.0f, 0.0f, 0.25f}, 14.0f);
@@ -123,8 +123,9 @@ void BuildDailyRewardView(GameObject& root) {
   AddMenuHeader(root, "DAILY REWARD", Icon::Gift).onClick.Subscribe([&view] { view.OnClickCloseButton(); });
   view.totalCoinsText = &AddCoinCounter(root, "TotalCoins", Pinned({0.0f, 1.0f}, {40.0f, -50.0f}, {340.0f, 112.0f}));
 
-  // Sized so the lowest button stays clear of the banner strip at the bottom (up to 162 px).
-  RectTransform& items = AddElement(root, "DailyRewardItemsPanel", UiPlace::At({0.0f, 170.0f}, {842.0f, 842.0f}));
+  // The grid and the buttons under it fit between the title and a little above the banner's
+  // band, so one layout serves with a banner and without.
+  RectTransform& items = AddElement(root, "DailyRewardItemsPanel", UiPlace::At({0.0f, 175.0f}, {842.0f, 842.0f}));
   GridLayout& grid = items.gameObject().AddComponent<GridLayout>();
   grid.columns = 3;
   grid.cellSize = {270.0f, 270.0f};
@@ -132,13 +133,13 @@ void BuildDailyRewardView(GameObject& root) {
   view.dailyrewardItemsPanelTrans = &items;
 
   // Today's reward, then either its claim button or the time until it can be claimed.
-  AddIcon(root, "RewardCoinIcon", UiPlace::At({-90.0f, -340.0f}, {90.0f, 90.0f}), Icon::Coin, kGold);
-  view.rewardCoinText = &AddCaption(root, "RewardCoinText", UiPlace::At({70.0f, -340.0f}, {220.0f, 100.0f}), "0", 76.0f, kWhite,
+  AddIcon(root, "RewardCoinIcon", UiPlace::At({-90.0f, -315.0f}, {90.0f, 90.0f}), Icon::Coin, kGold);
+  view.rewardCoinText = &AddCaption(root, "RewardCoinText", UiPlace::At({70.0f, -315.0f}, {220.0f, 100.0f}), "0", 76.0f, kWhite,
                                     TextAnchor::MiddleLeft);
-  Button& claim = AddPillButton(root, "ClaimButton", UiPlace::At({0.0f, -500.0f}, {560.0f, 180.0f}), kGreen, "CLAIM", 80.0f);
+  Button& claim = AddPillButton(root, "ClaimButton", UiPlace::At({0.0f, -470.0f}, {560.0f, 170.0f}), kGreen, "CLAIM", 80.0f);
   view.claimButtonTrans = claim.GetComponent<RectTransform>();
   claim.onClick.Subscribe([&view] { view.OnClickClaimButton(); });
-  RectTransform& counting = AddElement(root, "CountingPanel", UiPlace::At({0.0f, -500.0f}, {760.0f, 180.0f}));
+  RectTransform& counting = AddElement(root, "CountingPanel", UiPlace::At({0.0f, -470.0f}, {760.0f, 170.0f}));
   view.countingPanelTrans = &counting;
   AddText(counting.gameObject(), "NextRewardCaption", UiPlace::At({0.0f, 50.0f}, {760.0f, 60.0f}), "NEXT REWARD IN", 42.0f,
           kMuted)
@@ -146,7 +147,7 @@ void BuildDailyRewardView(GameObject& root) {
   view.nextRewardTimeText = &AddCaption(counting.gameObject(), "NextRewardTimeText", UiPlace::At({0.0f, -30.0f}, {760.0f, 100.0f}),
                                         "0:0:0", 84.0f);
   const Icon video = Icon::Play;
-  view.freeCoinsButton = &AddPillButton(root, "FreeCoinsButton", UiPlace::At({0.0f, -690.0f}, {600.0f, 160.0f}), kOrange,
+  view.freeCoinsButton = &AddPillButton(root, "FreeCoinsButton", UiPlace::At({0.0f, -665.0f}, {600.0f, 150.0f}), kOrange,
                                         "FREE COINS", 62.0f, &video);
   view.freeCoinsButton->onClick.Subscribe([&view] { view.OnClickFreeCoinsButton(); });
 }

@@ -1,6 +1,7 @@
 // The end-game view's layout: level and coins on top; the result in the middle (turning sunburst,
 // the completed or failed headline, the level's coins with claim and double buttons); the next
-// level or replay button; home, balls and share at the bottom. Relies on the view style.
+// level or replay button; home, balls and share at the bottom, above the banner's band. Relies on
+// the view style.
 #include "content/view_style.h"
 #include "content/view_templates.h"
 #include "engine/ui/canvas_group.h"
@@ -12,7 +13,7 @@ namespace {
 using namespace ViewPalette;
 }  // namespace
 
-void BuildEndGameView(GameObject& root) {
+void BuildEndGameView(GameObject& root, float bannerBand) {
   auto& view = root.AddComponent<EndGameViewController>();
   view.viewType = ViewType::ENDGAME_VIEW;
   view.mainFadeGroup = &SetUpViewRoot(root);
@@ -61,8 +62,8 @@ void BuildEndGameView(GameObject& root) {
   view.doubleCoinButtonTrans = twice.GetComponent<RectTransform>();
   twice.onClick.Subscribe([&view] { view.OnClickDoubleCoinButton(); });
 
-  // Play on: grows in.
-  RectTransform& mainButtons = AddElement(root, "MainButtonsPanel", UiPlace::At({0.0f, -440.0f}, {700.0f, 220.0f}));
+  // Play on: grows in, between the coins card and the bottom row.
+  RectTransform& mainButtons = AddElement(root, "MainButtonsPanel", UiPlace::At({0.0f, -330.0f}, {700.0f, 220.0f}));
   view.mainButtonsPanelTrans = &mainButtons;
   const Icon next = Icon::Next, replay = Icon::Replay;
   const UiPlace whole = UiPlace::At({0.0f, 0.0f}, {700.0f, 220.0f});
@@ -73,17 +74,18 @@ void BuildEndGameView(GameObject& root) {
   view.replayLevelButtonTrans = replayLevel.GetComponent<RectTransform>();
   replayLevel.onClick.Subscribe([&view] { view.OnClickPlayButton(); });
 
-  // Bottom: home, balls, share.
-  RectTransform& bottom = AddElement(root, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 330.0f}));
+  // Bottom: home, balls, share, their captions a little above the banner's band.
+  GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
+  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 300.0f}));
   view.bottonPanelTrans = &bottom;
   const glm::vec2 round(170.0f);
-  Button& home = AddRoundButton(bottom.gameObject(), "HomeButton", UiPlace::At({-300.0f, 30.0f}, round), kBlue, Icon::Home);
+  Button& home = AddRoundButton(bottom.gameObject(), "HomeButton", UiPlace::At({-300.0f, 20.0f}, round), kBlue, Icon::Home);
   AddButtonCaption(home, "HOME", 36.0f);
   home.onClick.Subscribe([&view] { view.OnClickHomeButton(); });
-  Button& balls = AddRoundButton(bottom.gameObject(), "CharacterButton", UiPlace::At({0.0f, 30.0f}, round), kPurple, Icon::Ball);
+  Button& balls = AddRoundButton(bottom.gameObject(), "CharacterButton", UiPlace::At({0.0f, 20.0f}, round), kPurple, Icon::Ball);
   AddButtonCaption(balls, "BALLS", 36.0f);
   balls.onClick.Subscribe([&view] { view.OnClickCharacterButton(); });
-  Button& share = AddRoundButton(bottom.gameObject(), "ShareButton", UiPlace::At({300.0f, 30.0f}, round), kGreen, Icon::Share);
+  Button& share = AddRoundButton(bottom.gameObject(), "ShareButton", UiPlace::At({300.0f, 20.0f}, round), kGreen, Icon::Share);
   AddButtonCaption(share, "SHARE", 36.0f);
   share.onClick.Subscribe([&view] { view.OnClickShareButton(); });
 }

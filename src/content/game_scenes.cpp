@@ -23,7 +23,7 @@ void RegisterGameScenes(Engine& engine, GameScenesOptions options) {
   ingame.services = nullptr;
   engine.RegisterScene(kIngameSceneName, [services, ingame = std::move(ingame)](Scene& scene) {
     if (services) AddServicesObject(scene, *services);
-    AddViewManagerObject(scene);
+    AddViewManagerObject(scene, ShowsBanner(services));
     BuildIngameScene(scene, ingame);
   });
   engine.RegisterScene(kLoadingSceneName, [services](Scene& scene) { BuildLoadingScene(scene, services); });

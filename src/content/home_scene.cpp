@@ -29,7 +29,7 @@ std::shared_ptr<Material> Lit(const glm::vec4& color, float gloss, float specula
 
 void AddPersistentObjects(Scene& scene, const ServicesContent* services) {
   if (services) AddServicesObject(scene, *services);
-  AddViewManagerObject(scene);
+  AddViewManagerObject(scene, ShowsBanner(services));
 }
 
 std::shared_ptr<Material> Sky(const glm::vec4& top, const glm::vec4& bottom) {

@@ -1,6 +1,7 @@
 // The home view's layout: level and coins on top, the title, the play button, the three bottom
-// buttons (balls, daily reward with its badge, settings) and the six side buttons that the
-// settings button slides in from the screen's edges. Relies on the view style and the view class.
+// buttons (balls, daily reward with its badge, settings) above the banner's band, and the six side
+// buttons that the settings button slides in from the screen's edges. Relies on the view style
+// and the view class.
 #include "content/view_style.h"
 #include "content/view_templates.h"
 #include "engine/ui/canvas_group.h"
@@ -44,7 +45,7 @@ Button& AddFacedSideButton(GameObject& parent, std::string name, bool left, floa
 
 }  // namespace
 
-void BuildHomeView(GameObject& root) {
+void BuildHomeView(GameObject& root, float bannerBand) {
   SetUpViewRoot(root);
   auto& view = root.AddComponent<HomeViewController>();
   view.viewType = ViewType::HOME_VIEW;
@@ -74,15 +75,16 @@ void BuildHomeView(GameObject& root) {
   view.playButtonTrans = playButton.GetComponent<RectTransform>();
   playButton.onClick.Subscribe([&view] { view.OnClickPlayButton(); });
 
-  // Bottom: balls, reward, settings.
-  RectTransform& bottom = AddElement(root, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 360.0f}));
+  // Bottom: balls, reward, settings, with their captions a little above the banner's band.
+  GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
+  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 330.0f}));
   view.bottomPanelTrans = &bottom;
   const glm::vec2 round(184.0f);
-  Button& character = AddRoundButton(bottom.gameObject(), "CharacterButton", UiPlace::At({-310.0f, 40.0f}, round), kPurple,
+  Button& character = AddRoundButton(bottom.gameObject(), "CharacterButton", UiPlace::At({-310.0f, 20.0f}, round), kPurple,
                                      Icon::Ball);
   AddButtonCaption(character, "BALLS", 38.0f);
   character.onClick.Subscribe([&view] { view.OnClickCharacterButton(); });
-  Button& reward = AddRoundButton(bottom.gameObject(), "RewardButton", UiPlace::At({0.0f, 40.0f}, round), kGreen, Icon::Gift);
+  Button& reward = AddRoundButton(bottom.gameObject(), "RewardButton", UiPlace::At({0.0f, 20.0f}, round), kGreen, Icon::Gift);
   AddButtonCaption(reward, "REWARD", 38.0f);
   reward.onClick.Subscribe([&view] { view.OnClickRewardButton(); });
   Image& badge = AddImage(reward.gameObject(), "WarningSign", UiPlace::At({66.0f, 66.0f}, {70.0f, 70.0f}), kRed,
@@ -90,7 +92,7 @@ void BuildHomeView(GameObject& root) {
   badge.raycastTarget = false;
   AddCaption(badge.gameObject(), "Mark", UiPlace::Fill(), "!", 50.0f);
   view.warningSignTrans = badge.GetComponent<RectTransform>();
-  Button& setting = AddRoundButton(bottom.gameObject(), "SettingButton", UiPlace::At({310.0f, 40.0f}, round), kBlue,
+  Button& setting = AddRoundButton(bottom.gameObject(), "SettingButton", UiPlace::At({310.0f, 20.0f}, round), kBlue,
                                    Icon::Settings);
   AddButtonCaption(setting, "SETTINGS", 38.0f);
   setting.onClick.Subscribe([&view] { view.OnClickSettingButton(); });

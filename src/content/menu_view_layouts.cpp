@@ -1,6 +1,7 @@
 // Layouts of the loading view (title, drawn ball, progress bar and percentage over an opaque
 // night-blue screen) and of the character view over the ball shop's carousel (balance, close,
-// swipe hint, and the select or unlock-with-price button). Relies on the view style.
+// swipe hint, and the select or unlock-with-price button above the banner's band). Relies on the
+// view style.
 #include "content/view_style.h"
 #include "content/view_templates.h"
 #include "engine/ui/canvas_group.h"
@@ -28,7 +29,7 @@ void BuildLoadingView(GameObject& root) {
       FontStyle::Bold;
 }
 
-void BuildCharacterView(GameObject& root) {
+void BuildCharacterView(GameObject& root, float bannerBand) {
   auto& view = root.AddComponent<CharacterViewController>();
   view.viewType = ViewType::CHARACTER_VIEW;
   view.fadeGroup = &SetUpViewRoot(root);
@@ -41,7 +42,8 @@ void BuildCharacterView(GameObject& root) {
   view.totalCoinsText = &AddCoinCounter(top.gameObject(), "TotalCoins", Pinned({1.0f, 1.0f}, {-40.0f, -50.0f}, {340.0f, 112.0f}));
   AddCaption(top.gameObject(), "Title", Pinned({0.5f, 1.0f}, {0.0f, -200.0f}, {800.0f, 120.0f}), "BALLS", 100.0f, kGold);
 
-  RectTransform& bottom = AddElement(root, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 440.0f}));
+  GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
+  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 400.0f}));
   view.bottomPanelTrans = &bottom;
   AddText(bottom.gameObject(), "SwipeHint", UiPlace::At({0.0f, 150.0f}, {900.0f, 70.0f}), "Swipe to see every ball", 44.0f,
           kWhite)

@@ -44,6 +44,11 @@ ServicesContentResult LoadServicesContent(const std::string& contentDir, bool ch
 // unlocked colour, so the shop shows it as it plays) and its CharacterInforController.
 std::vector<std::shared_ptr<const Prefab>> MakeBallPrefabs(const std::vector<BallDefinition>& balls);
 
+// Whether the ad rules ask for a banner, so that the views keep its strip free. No content: none.
+inline bool ShowsBanner(const ServicesContent* content) {
+  return content && content->adRules.bannerAdType != BannerAdType::NONE;
+}
+
 // Adds the holder's object to `scene`. When a holder already exists the copy destroys itself at once
 // and this returns null.
 GameObject* AddServicesObject(Scene& scene, const ServicesContent& content);

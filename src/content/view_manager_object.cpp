@@ -10,8 +10,8 @@
 
 namespace Quillmoor {
 
-GameObject* AddViewManagerObject(Scene& scene) {
-  const ViewTemplates& templates = ViewTemplates::Get();
+GameObject* AddViewManagerObject(Scene& scene, bool keepBannerBand) {
+  const ViewTemplates& templates = ViewTemplates::Get(keepBannerBand);
   auto root = GameObject::Create(kViewManagerObjectName);
   Canvas& canvas = root->AddComponent<Canvas>();
   // Bars beside the reference area on wide windows, in the loading screen's night blue.

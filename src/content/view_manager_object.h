@@ -11,6 +11,7 @@ class Scene;
 inline constexpr const char* kViewManagerObjectName = "ViewManager";
 
 // Adds the object to `scene`; null when a view manager already exists (the copy went at once).
-GameObject* AddViewManagerObject(Scene& scene);
+// With keepBannerBand the views leave the banner's strip at the bottom free (ViewTemplates).
+GameObject* AddViewManagerObject(Scene& scene, bool keepBannerBand);
 
 }  // namespace Quillmoor

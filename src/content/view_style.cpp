@@ -11,6 +11,10 @@ CanvasGroup& SetUpViewRoot(GameObject& root) {
   return root.AddComponent<CanvasGroup>();
 }
 
+GameObject& AddAreaAboveBanner(GameObject& root, float band) {
+  return AddElement(root, "AboveBanner", UiPlace::Fill({0.0f, 0.0f, 0.0f, band})).gameObject();
+}
+
 UiPlace Pinned(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
   UiPlace p = UiPlace::At(position, size, anchor);
   p.pivot = anchor;

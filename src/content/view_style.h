@@ -1,7 +1,8 @@
 // The look shared by the game's view layouts: the palette (sky blues of the tower's background,
 // the platform's warm orange, coin gold) and builders for the recurring parts: a view root with its
 // fade group, outlined captions, pill and round buttons with a drop shadow, coin counters, gauges
-// and cards. Everything in layout units of the 1080x1920 reference canvas. Relies on ui_builder.
+// and cards, and the band kept free for the banner ad. Everything in layout units of the 1080x1920
+// reference canvas. Relies on ui_builder.
 #pragma once
 
 #include <string>
@@ -32,8 +33,19 @@ inline constexpr glm::vec4 kMuted{0.70f, 0.76f, 0.90f, 1.0f};
 inline constexpr glm::vec4 kShadow{0.0f, 0.0f, 0.0f, 0.35f};
 }  // namespace ViewPalette
 
+// The strip at the bottom of the canvas that a banner ad covers. The ad-unit network's anchored
+// adaptive banner is 15% of the screen's width high (162 of 1080); the placement network's 320x50
+// banner is lower (150), so this height clears either. While a banner network is configured the
+// views keep their controls above it; without one they use the whole canvas.
+inline constexpr float kBannerBandHeight = 1080.0f * 0.15f;
+
 // The root of a view template: stretched over the canvas, with a group for its opacity.
 CanvasGroup& SetUpViewRoot(GameObject& root);
+
+// The part of a view root above the banner's band (`band` high; 0 leaves the whole root), called
+// "AboveBanner". Panels pinned to the bottom go in it, so that their resting anchored y of 0 is
+// the band's top edge and their slide from below passes behind the banner.
+GameObject& AddAreaAboveBanner(GameObject& root, float band);
 
 // A caption in bold white with a dark outline, readable over the 3D scene.
 Text& AddCaption(GameObject& parent, std::string name, const UiPlace& place, std::string_view text, float fontSize,

@@ -1,22 +1,35 @@
-// The view templates, made once.
+// The view templates, each set made once.
 #include "content/view_templates.h"
 
-namespace Quillmoor {
+#include "content/view_style.h"
 
-const ViewTemplates& ViewTemplates::Get() {
-  static const ViewTemplates templates = [] {
-    ViewTemplates t;
-    t.home = std::make_unique<Prefab>("HomeView", BuildHomeView);
-    t.leaderboard = std::make_unique<Prefab>("LeaderboardView", BuildLeaderboardView);
-    t.dailyReward = std::make_unique<Prefab>("DailyRewardView", BuildDailyRewardView);
-    t.loading = std::make_unique<Prefab>("LoadingView", BuildLoadingView);
-    t.ingame = std::make_unique<Prefab>("IngameView", BuildIngameView);
-    t.revive = std::make_unique<Prefab>("ReviveView", BuildReviveView);
-    t.endGame = std::make_unique<Prefab>("EndGameView", BuildEndGameView);
-    t.character = std::make_unique<Prefab>("CharacterView", BuildCharacterView);
-    return t;
-  }();
-  return templates;
+namespace Quillmoor {
+namespace {
+
+ViewTemplates MakeTemplates(float band) {
+  // Binds the band into a builder that takes it.
+  auto with = [band](void (*build)(GameObject&, float)) { return [band, build](GameObject& root) { build(root, band); }; };
+  ViewTemplates t;
+  t.home = std::make_unique<Prefab>("HomeView", with(BuildHomeView));
+  t.leaderboard = std::make_unique<Prefab>("LeaderboardView", with(BuildLeaderboardView));
+  t.dailyReward = std::make_unique<Prefab>("DailyRewardView", BuildDailyRewardView);
+  t.loading = std::make_unique<Prefab>("LoadingView", BuildLoadingView);
+  t.ingame = std::make_unique<Prefab>("IngameView", BuildIngameView);
+  t.revive = std::make_unique<Prefab>("ReviveView", BuildReviveView);
+  t.endGame = std::make_unique<Prefab>("EndGameView", with(BuildEndGameView));
+  t.character = std::make_unique<Prefab>("CharacterView", with(BuildCharacterView));
+  return t;
+}
+
+}  // namespace
+
+const ViewTemplates& ViewTemplates::Get(bool keepBannerBand) {
+  if (keepBannerBand) {
+    static const ViewTemplates withBand = MakeTemplates(kBannerBandHeight);
+    return withBand;
+  }
+  static const ViewTemplates whole = MakeTemplates(0.0f);
+  return whole;
 }
 
 const Prefab& LeaderboardRowTemplate() {

@@ -1,7 +1,9 @@
 // The templates of the game's eight views and of the rows and items the views copy: designer data
 // built once, on first use, and kept for the run (the view manager instantiates them). Each layout
 // is drawn for the 1080x1920 reference canvas and names every button after its field
-// ("PlayButton"), so that input scripts and tests can press them. Relies on the view classes.
+// ("PlayButton"), so that input scripts and tests can press them. The views come in two sets: one
+// that keeps the banner's band at the bottom free and one for a game without a banner. Relies on
+// the view classes and the view style.
 #pragma once
 
 #include <memory>
@@ -13,23 +15,26 @@ namespace Quillmoor {
 struct ViewTemplates {
   std::unique_ptr<Prefab> home, leaderboard, dailyReward, loading, ingame, revive, endGame, character;
 
-  static const ViewTemplates& Get();
+  // With keepBannerBand the bottom-pinned parts sit above the kBannerBandHeight strip.
+  static const ViewTemplates& Get(bool keepBannerBand);
 };
 
 // The row of the leaderboard and the day of the daily reward, which the views copy.
 const Prefab& LeaderboardRowTemplate();
 const Prefab& DailyRewardItemTemplate();
 
-// The layout builders, one per template (each fills the template's root object).
-void BuildHomeView(GameObject& root);
-void BuildLeaderboardView(GameObject& root);
+// The layout builders, one per template (each fills the template's root object). `bannerBand` is
+// the height kept free at the bottom for the banner: kBannerBandHeight or 0. The views without it
+// leave that strip free in either set.
+void BuildHomeView(GameObject& root, float bannerBand);
+void BuildLeaderboardView(GameObject& root, float bannerBand);
 void BuildLeaderboardRow(GameObject& root);
 void BuildDailyRewardView(GameObject& root);
 void BuildDailyRewardItem(GameObject& root);
 void BuildLoadingView(GameObject& root);
 void BuildIngameView(GameObject& root);
 void BuildReviveView(GameObject& root);
-void BuildEndGameView(GameObject& root);
-void BuildCharacterView(GameObject& root);
+void BuildEndGameView(GameObject& root, float bannerBand);
+void BuildCharacterView(GameObject& root, float bannerBand);
 
 }  // namespace Quillmoor

@@ -130,7 +130,7 @@ TEST_F(AnimationTest, DeactivatingTheViewEndsItsRoutinesAndDropsAPendingSceneLoa
 }
 
 TEST_F(ViewsTest, TheManagerMakesEightHiddenViewsOnceAndShowsOneAtATime) {
-  GameObject* object = AddViewManagerObject(engine.activeScene());
+  GameObject* object = AddViewManagerObject(engine.activeScene(), true);
   ASSERT_NE(object, nullptr);
   ViewManager& manager = views();
   // The event system plus the eight views, named after their templates.
@@ -155,7 +155,7 @@ TEST_F(ViewsTest, TheManagerMakesEightHiddenViewsOnceAndShowsOneAtATime) {
 }
 
 TEST_F(ViewsTest, ShowingTheCurrentViewAgainRestartsItsEntrance) {
-  AddViewManagerObject(engine.activeScene());
+  AddViewManagerObject(engine.activeScene(), true);
   views().OnShowView(ViewType::HOME_VIEW);
   RunFor(1.2);
   RectTransform* top = views().HomeViewController()->topPanelTrans;
@@ -170,7 +170,7 @@ TEST_F(ViewsTest, ALaterManagerDestroysItselfAndTheFirstKeepsItsViewsOverLoads) 
   ViewManager* first = ViewManager::Instance();
   ASSERT_NE(first, nullptr);
   HomeViewController* home = first->HomeViewController();
-  EXPECT_EQ(AddViewManagerObject(engine.activeScene()), nullptr);
+  EXPECT_EQ(AddViewManagerObject(engine.activeScene(), true), nullptr);
   EXPECT_EQ(ViewManager::Instance(), first);
   // Every scene carries a manager; after a load through Loading the first one is still there.
   RunFor(1.0);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "content/ad_data.h"
 #include "content/game_scenes.h"
 #include "content/level_data.h"
 #include "content/services_object.h"
@@ -60,12 +61,16 @@ class ViewsTest : public ::testing::Test {
     return o;
   }
 
-  // The shipped data, read once per test program.
+  // The shipped data, read once per test program (with the ad rules, so the views keep the
+  // banner's band as the game's do; no ad network is installed).
   static const ServicesContent& Content() {
     static SoundBank sounds;
     static const ServicesContent content = [] {
       ServicesContentResult r = LoadServicesContent(QUILLMOOR_DATA_DIR);
       EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+      const AdRulesResult rules = LoadAdRules(QUILLMOOR_DATA_DIR);
+      EXPECT_TRUE(rules.ok) << rules.error;
+      r.content.adRules = rules.rules;
       r.content.sounds = &sounds;
       return r.content;
     }();
