@@ -45,24 +45,25 @@ void BuildIngameView(GameObject& root) {
   // Tutorial: a card over a dimmed screen; play waits until it is closed.
   Image& dim = AddImage(root, "TutorialPanel", UiPlace::Fill(), kDim);
   view.tutorialPanelTrans = dim.GetComponent<RectTransform>();
-  GameObject& card = AddCard(dim.gameObject(), "TutorialCard", UiPlace::At({0.0f, -60.0f}, {900.0f, 1240.0f})).gameObject();
-  AddCaption(card, "TutorialTitle", UiPlace::At({0.0f, 520.0f}, {800.0f, 110.0f}), "HOW TO PLAY", 84.0f, kGold);
+  GameObject& card = AddCard(dim.gameObject(), "TutorialCard", UiPlace::At({0.0f, -70.0f}, {900.0f, 1280.0f})).gameObject();
+  AddCaption(card, "TutorialTitle", UiPlace::At({0.0f, 540.0f}, {800.0f, 110.0f}), "HOW TO PLAY", 84.0f, kGold);
   // A finger pressing the screen, with rings showing the press.
-  Image& pressRing = AddImage(card, "PressRing", UiPlace::At({-14.0f, 360.0f}, {150.0f, 150.0f}), {1.0f, 1.0f, 1.0f, 0.55f},
+  Image& pressRing = AddImage(card, "PressRing", UiPlace::At({-14.0f, 380.0f}, {150.0f, 150.0f}), {1.0f, 1.0f, 1.0f, 0.55f},
                               ImageShape::Ellipse);
   pressRing.outlineWidth = 10.0f;
   pressRing.raycastTarget = false;
-  Image& pressDot = AddImage(card, "PressDot", UiPlace::At({-14.0f, 360.0f}, {60.0f, 60.0f}), {1.0f, 1.0f, 1.0f, 0.8f},
+  Image& pressDot = AddImage(card, "PressDot", UiPlace::At({-14.0f, 380.0f}, {60.0f, 60.0f}), {1.0f, 1.0f, 1.0f, 0.8f},
                              ImageShape::Ellipse);
   pressDot.raycastTarget = false;
-  AddIcon(card, "Hand", UiPlace::At({40.0f, 240.0f}, {280.0f, 280.0f}), Icon::Hand, kWhite);
-  AddTutorialLine(card, "HoldLine", 40.0f, "HOLD", "to smash down through the rings");
-  AddTutorialLine(card, "ReleaseLine", -110.0f, "RELEASE", "to bounce back up");
-  AddTutorialLine(card, "DangerLine", -260.0f, "AVOID", "the dark parts: they break the ball");
-  Text& goal = AddText(card, "GoalLine", UiPlace::At({0.0f, -380.0f}, {800.0f, 70.0f}),
+  AddIcon(card, "Hand", UiPlace::At({40.0f, 260.0f}, {280.0f, 280.0f}), Icon::Hand, kWhite);
+  AddTutorialLine(card, "HoldLine", 60.0f, "HOLD", "to smash down through the rings");
+  AddTutorialLine(card, "ReleaseLine", -90.0f, "RELEASE", "to bounce back up");
+  AddTutorialLine(card, "DangerLine", -240.0f, "AVOID", "the dark parts: they break the ball");
+  // Room for two lines: the goal wraps at this width.
+  Text& goal = AddText(card, "GoalLine", UiPlace::At({0.0f, -375.0f}, {800.0f, 110.0f}),
                        "Reach the bottom before the time runs out!", 40.0f, kMuted);
   goal.fontStyle = FontStyle::Bold;
-  Button& close = AddPillButton(card, "CloseTutorialButton", UiPlace::At({0.0f, -510.0f}, {520.0f, 170.0f}), kGreen, "GOT IT",
+  Button& close = AddPillButton(card, "CloseTutorialButton", UiPlace::At({0.0f, -530.0f}, {520.0f, 170.0f}), kGreen, "GOT IT",
                                 72.0f);
   close.onClick.Subscribe([&view] { view.OnClickCloseTutorialButton(); });
 }
