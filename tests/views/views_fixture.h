@@ -1,7 +1,8 @@
 // Fixture for view tests: a fresh engine with input, the UI system (1080x1920 screen unless told) and a
 // memory-only preference store; the game's four scenes registered with the shipped designer data
-// and a sound bank (so clicks reach the trace); helpers to run frames, open a scene, press a shown
-// button by name, read texts and collect the trace.
+// and a sound bank (so clicks reach the trace); on request the simulated ad networks with their
+// overlay; helpers to run frames, open a scene, press a shown button by name, read texts and
+// collect the trace.
 #pragma once
 
 #include <cstdio>
@@ -27,6 +28,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "gameplay/service_access.h"
+#include "platform/ads/simulated_ads.h"
+#include "services/ad_overlay_view.h"
 #include "ui/ui_lookup.h"
 #include "ui/view_manager.h"
 
@@ -132,6 +135,22 @@ class ViewsTest : public ::testing::Test {
     return o && o->activeInHierarchy();
   }
 
+  // The simulated ad networks and their overlay, as the app has them, quick to start and always
+  // filling, so the banner is up about a second after the first scene opens. Call before Open.
+  SimulatedAds& AttachAds() {
+    SimulatedAdsConfig config;
+    for (SimulatedNetworkSettings* s : {&config.adUnit, &config.placement}) {
+      s->initLatency = 0.2;
+      s->banner = {1.0, 0.3};
+      s->interstitial = {1.0, 0.3};
+      s->rewarded = {1.0, 0.3};
+    }
+    ads = std::make_unique<SimulatedAds>(config);
+    ads->Attach(engine);
+    AdOverlayView::Create(engine.persistentScene(), ads->screen());
+    return *ads;
+  }
+
   ViewManager& views() { return *ViewManager::Instance(); }
   // The text of the object called `name` in the persistent scene (where the views live).
   std::string TextOf(const std::string& name) {
@@ -183,6 +202,7 @@ class ViewsTest : public ::testing::Test {
 
   // Declared first so they outlive the engine's scenes.
   PreferenceStore prefs;
+  std::unique_ptr<SimulatedAds> ads;  // null unless AttachAds
   InputSystem input;
   UiSystem ui;
   Engine engine;
