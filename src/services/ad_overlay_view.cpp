@@ -50,6 +50,11 @@ AdOverlayView& AdOverlayView::Create(Scene& scene, AdScreen& screen) {
   AdOverlayView& view = root.AddComponent<AdOverlayView>();
   view.screen_ = &screen;
 
+  // The banner first, so a full-screen ad covers it as it covers the game.
+  Image& banner = AddImage(root, "AdBanner", PlaceOf(AdRect{0, 1770, 1080, 150}), kBanner);
+  view.banner_ = banner.gameObject().GetComponent<RectTransform>();
+  view.bannerText_ = &AddText(banner.gameObject(), "AdBannerText", UiPlace::Fill(), "", 40.0f, kBannerText);
+
   Image& panel = AddImage(root, "AdPanel", UiPlace::Fill(), kPanel);
   view.panel_ = &panel.gameObject();
   GameObject& p = panel.gameObject();
@@ -76,10 +81,6 @@ AdOverlayView& AdOverlayView::Create(Scene& scene, AdScreen& screen) {
   Image& close = AddImage(p, AdScreen::kCloseButtonName, PlaceOf(screen.CloseButtonRect()), kCloseBack, ImageShape::Ellipse);
   AddIcon(close.gameObject(), "Icon", UiPlace::Fill({28.0f, 28.0f, 28.0f, 28.0f}), Icon::Close, kWhite);
   view.close_ = &close.gameObject();
-
-  Image& banner = AddImage(root, "AdBanner", PlaceOf(AdRect{0, 1770, 1080, 150}), kBanner);
-  view.banner_ = banner.gameObject().GetComponent<RectTransform>();
-  view.bannerText_ = &AddText(banner.gameObject(), "AdBannerText", UiPlace::Fill(), "", 40.0f, kBannerText);
 
   // Made live before the screen was known: start following it now.
   if (view.isActiveAndEnabled()) view.OnEnable();

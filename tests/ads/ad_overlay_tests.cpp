@@ -131,6 +131,11 @@ TEST_F(AdOverlayTest, TheBannerStripSitsWhereTheNetworkPutIt) {
   const glm::u8vec4 strip = Picture().At(20, 1900);
   EXPECT_GT(strip.r, 200) << "a light strip at the bottom";
   EXPECT_FALSE(Shown("AdPanel"));
+  AdPresentation ad;
+  ad.format = AdFormat::Rewarded;
+  screen.Present(ad, nullptr, nullptr);
+  Frame();
+  EXPECT_LT(Picture().At(20, 1900).r, 40) << "a full-screen ad covers the banner too";
   screen.HideBanner("ad-unit network");
   Frame();
   EXPECT_FALSE(Shown("AdBanner"));
