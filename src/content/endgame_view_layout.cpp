@@ -38,9 +38,10 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
   sunburst.raycastTarget = false;
   view.sunbrustImageTrans = sunburst.GetComponent<RectTransform>();
 
-  Text& completed = AddCaption(panel, "LevelCompletedText", UiPlace::At({0.0f, 150.0f}, {1000.0f, 130.0f}),
+  // Two lines of text at this size: the box holds both, so the trophy can stand clear above them.
+  Text& completed = AddCaption(panel, "LevelCompletedText", UiPlace::At({0.0f, 150.0f}, {1000.0f, 250.0f}),
                                "LEVEL COMPLETED!", 104.0f, kGold);
-  AddIcon(completed.gameObject(), "Trophy", UiPlace::At({0.0f, 200.0f}, {230.0f, 230.0f}), Icon::Trophy, kGold);
+  AddIcon(completed.gameObject(), "Trophy", UiPlace::At({0.0f, 255.0f}, {230.0f, 230.0f}), Icon::Trophy, kGold);
   view.levelCompletedTextTrans = completed.GetComponent<RectTransform>();
   Text& failed = AddCaption(panel, "LevelFailedText", UiPlace::At({0.0f, 150.0f}, {1000.0f, 130.0f}), "LEVEL FAILED",
                             110.0f, {1.0f, 0.45f, 0.42f, 1.0f});

@@ -57,10 +57,11 @@ void BuildCharacterView(GameObject& root, float bannerBand) {
   view.unlockButton = &unlock;
   unlock.onClick.Subscribe([&view] { view.OnClickUnlockButton(); });
   GameObject& face = *unlock.gameObject().FindChild("Face");
-  Text& unlockLabel = AddCaption(face, "UnlockLabel", UiPlace::At({-95.0f, 0.0f}, {360.0f, 120.0f}), "UNLOCK", 66.0f);
+  // Label, coin and price leave room for a four-digit price inside the pill's round end.
+  Text& unlockLabel = AddCaption(face, "UnlockLabel", UiPlace::At({-120.0f, 0.0f}, {300.0f, 120.0f}), "UNLOCK", 60.0f);
   unlockLabel.wrap = false;
-  AddIcon(face, "CoinIcon", UiPlace::At({125.0f, 0.0f}, {76.0f, 76.0f}), Icon::Coin, kGold);
-  view.charPriceText = &AddCaption(face, "CharPriceText", UiPlace::At({240.0f, 0.0f}, {140.0f, 110.0f}), "0", 60.0f, kWhite,
+  AddIcon(face, "CoinIcon", UiPlace::At({70.0f, 0.0f}, {72.0f, 72.0f}), Icon::Coin, kGold);
+  view.charPriceText = &AddCaption(face, "CharPriceText", UiPlace::At({192.0f, 0.0f}, {150.0f, 110.0f}), "0", 60.0f, kWhite,
                                    TextAnchor::MiddleLeft);
 }
 
