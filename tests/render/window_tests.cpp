@@ -1,7 +1,9 @@
-// The desktop window under Xvfb: letterboxing, a clear failure without a display, and frames
-// shown in a real window with the last one captured.
+// The desktop window under Xvfb: letterboxing, a clear failure without a display, frames shown
+// in a real window with the last one captured, and the first frame's time since start traced.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -11,7 +13,9 @@
 
 #include "content/meshes/tower_showcase.h"
 #include "engine/core/engine.h"
+#include "engine/core/trace.h"
 #include "engine/input/input.h"
+#include "platform/process/process_clock.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/game_window.h"
 
@@ -73,9 +77,29 @@ TEST(SdlWindow, ShowsFramesAndCapturesTheLastOne) {
   o.animate = true;
   BuildTowerShowcase(engine.activeScene(), o);
   const auto dir = std::filesystem::temp_directory_path() / ("qm_window_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
   const std::string path = (dir / "last.png").string();
+  const std::string tracePath = (dir / "trace.jsonl").string();
+  ASSERT_TRUE(Trace::Open(tracePath));
+  MarkMainEntry();
   const WindowLoopResult r = RunWindowLoop(engine, *w.window, {5, path});
+  Trace::Close();
   EXPECT_EQ(r.framesRun, 5);
+  // One first_frame line, its process age at least the time since the mark made just before the loop
+  // (the process started earlier) and far below the minutes a wrong /proc field would give.
+  std::ifstream traceFile(tracePath);
+  std::string line, firstFrame;
+  int firstFrames = 0;
+  while (std::getline(traceFile, line)) {
+    if (line.find("\"event\":\"first_frame\"") != std::string::npos) firstFrame = line, ++firstFrames;
+  }
+  EXPECT_EQ(firstFrames, 1);
+  double sinceStart = -1.0, sinceMain = -1.0;
+  std::istringstream(firstFrame.substr(firstFrame.find("\"msSinceStart\":") + 15)) >> sinceStart;
+  std::istringstream(firstFrame.substr(firstFrame.find("\"msSinceMain\":") + 14)) >> sinceMain;
+  EXPECT_GT(sinceMain, 0.0) << firstFrame;
+  EXPECT_GE(sinceStart, sinceMain) << firstFrame;
+  EXPECT_LT(sinceStart, 120000.0) << firstFrame;
   EXPECT_FALSE(r.quit);
   ASSERT_TRUE(r.capture.ok) << r.capture.error;
   int pw = 0, ph = 0, ch = 0;

@@ -10,8 +10,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
+#include "platform/process/process_clock.h"
 
 namespace Quillmoor {
 namespace {
@@ -19,6 +21,14 @@ namespace {
 constexpr const char* kHeadlessHint = "run with --headless, or under xvfb-run -a where there is no display";
 
 SDL_Window* Win(void* w) { return static_cast<SDL_Window*>(w); }
+
+void TraceFirstFrame() {
+  if (!Trace::Enabled()) return;
+  TraceLine line("first_frame");
+  if (const std::optional<double> ms = MillisecondsSinceProcessStart()) line.Add("msSinceStart", *ms);
+  if (const std::optional<double> ms = MillisecondsSinceMainEntry()) line.Add("msSinceMain", *ms);
+  line.Emit();
+}
 
 }  // namespace
 
@@ -214,6 +224,8 @@ WindowLoopResult RunWindowLoop(Engine& engine, SdlWindow& window, const WindowLo
     const Uint64 now = SDL_GetPerformanceCounter();
     engine.RunFrame(static_cast<double>(now - last) / freq);
     last = now;
+    // The first frame's buffers have swapped: how long the player waited to see something.
+    if (result.framesRun == 0) TraceFirstFrame();
     ++result.framesRun;
     // Vsync may not hold us back (Xvfb has none): pace to the frame rate the game asked for.
     const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
