@@ -82,43 +82,55 @@ bool IsChordTone(int k, int degree) {
 class Composer {
  public:
   Composer(const Song& song, std::string name)
-      : song_(song),
-        name_(std::move(name)),
-        beat_(60.0 / song.bpm),
-        half_(Frames(beat_ * 4.0 * kBars / 2)),
-        drums_(half_, true),
-        bass_(half_, true),
-        chords_(half_, true),
-        lead_(2 * half_, true),
-        rng_(song.seed) {}
+      : song_(song), name_(std::move(name)), beat_(60.0 / song.bpm), half_(Frames(beat_ * 4.0 * kBars / 2)), rng_(song.seed) {}
 
+  // Each bus lives only until it is mixed down, so building a loop holds about three loop-lengths of
+  // stereo floats at once rather than seven (the game builds a loop while a level starts).
   AudioClip Render() {
-    // Drums, bass and chords repeat every four bars: a four-bar circular canvas played twice is exactly
-    // the eight-bar backing, at half the cost.
-    for (int bar = 0; bar < kBars / 2; ++bar) {
-      Drums(bar);
-      Bass(bar);
-      Chords(bar);
-    }
-    Melody();
-    Echo(lead_, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true);
-    Canvas melodic(2 * half_, true);
-    melodic.Mix(chords_, 0, 1.0f);
-    melodic.Mix(chords_, half_, 1.0f);
-    melodic.Mix(lead_, 0, 1.0f);
-    Reverb(melodic, 0.55f, 0.45f, 0.3f);
-    Canvas master(2 * half_, true);
-    for (int64_t offset : {int64_t{0}, half_}) {
-      master.Mix(drums_, offset, 1.0f);
-      master.Mix(bass_, offset, 1.0f);
-    }
+    Canvas master = Backing();
     Fill(master);
-    master.Mix(melodic, 0, 1.0f);
+    master.Mix(MelodicBus(), 0, 1.0f);
     Finish(master, 0.85f);
-    return ToClip(name_, master, 2);
+    return ToClip(name_, std::move(master), 2);
   }
 
  private:
+  // Drums and bass repeat every four bars: a four-bar circular canvas played twice is exactly the
+  // eight-bar backing, at half the cost.
+  Canvas Backing() {
+    Canvas drums(half_, true);
+    Canvas bass(half_, true);
+    for (int bar = 0; bar < kBars / 2; ++bar) {
+      Drums(drums, bar);
+      Bass(bass, bar);
+    }
+    Canvas backing(2 * half_, true);
+    for (int64_t offset : {int64_t{0}, half_}) {
+      backing.Mix(drums, offset, 1.0f);
+      backing.Mix(bass, offset, 1.0f);
+    }
+    return backing;
+  }
+
+  // Chords (four bars, played twice) and the echoed lead, in one reverberant bus.
+  Canvas MelodicBus() {
+    Canvas melodic(2 * half_, true);
+    {
+      Canvas chords(half_, true);
+      for (int bar = 0; bar < kBars / 2; ++bar) Chords(chords, bar);
+      melodic.Mix(chords, 0, 1.0f);
+      melodic.Mix(chords, half_, 1.0f);
+    }
+    {
+      Canvas lead(2 * half_, true);
+      Melody(lead);
+      Echo(lead, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true);
+      melodic.Mix(lead, 0, 1.0f);
+    }
+    Reverb(melodic, 0.55f, 0.45f, 0.3f);
+    return melodic;
+  }
+
   int Degree(int bar) const { return song_.progression[static_cast<size_t>(bar % 4)]; }
 
   // Start of sixteenth `step` of `bar`, with the song's swing on the off-beats.
@@ -131,18 +143,18 @@ class Composer {
   }
   float Sixteenths(int n) const { return static_cast<float>(beat_ / 4.0 * n); }
 
-  void Drums(int bar) {
-    Kick(drums_, At(bar, 0), 0.7f);
-    Kick(drums_, At(bar, 8), 0.65f);
-    if (bar % 2 == 1) Kick(drums_, At(bar, 10), 0.45f);
-    Snare(drums_, At(bar, 4), 0.45f, 71u + static_cast<uint32_t>(bar));
-    Snare(drums_, At(bar, 12), 0.45f, 83u + static_cast<uint32_t>(bar));
+  void Drums(Canvas& drums, int bar) {
+    Kick(drums, At(bar, 0), 0.7f);
+    Kick(drums, At(bar, 8), 0.65f);
+    if (bar % 2 == 1) Kick(drums, At(bar, 10), 0.45f);
+    Snare(drums, At(bar, 4), 0.45f, 71u + static_cast<uint32_t>(bar));
+    Snare(drums, At(bar, 12), 0.45f, 83u + static_cast<uint32_t>(bar));
     for (int s = 0; s < 16; s += 2) {
       const bool open = s == 14 && bar % 2 == 1;
-      HiHat(drums_, At(bar, s), (s % 4 == 0 ? 0.16f : 0.11f) * (open ? 0.8f : 1.0f), open, 0.25f);
+      HiHat(drums, At(bar, s), (s % 4 == 0 ? 0.16f : 0.11f) * (open ? 0.8f : 1.0f), open, 0.25f);
     }
     if (song_.shaker) {
-      for (int s = 0; s < 16; ++s) Shaker(drums_, At(bar, s), s % 4 == 2 ? 0.09f : 0.05f, 300u + static_cast<uint32_t>(bar * 16 + s), -0.35f);
+      for (int s = 0; s < 16; ++s) Shaker(drums, At(bar, s), s % 4 == 2 ? 0.09f : 0.05f, 300u + static_cast<uint32_t>(bar * 16 + s), -0.35f);
     }
   }
 
@@ -159,11 +171,11 @@ class Composer {
     return p;
   }
 
-  void Bass(int bar) {
+  void Bass(Canvas& bass, int bar) {
     const int degree = Degree(bar);
     const float root = static_cast<float>(BassPitch(degree));
     auto play = [&](int step, int length, float midi, float velocity) {
-      PluckBass(bass_, {At(bar, step), Sixteenths(length) * 0.85f, midi, velocity * 0.5f, 0.0f});
+      PluckBass(bass, {At(bar, step), Sixteenths(length) * 0.85f, midi, velocity * 0.5f, 0.0f});
     };
     switch (song_.bass) {
       case BassStyle::kOctaves:
@@ -220,20 +232,20 @@ class Composer {
     return best;
   }
 
-  void Chords(int bar) {
+  void Chords(Canvas& chords, int bar) {
     const std::array<int, 3> chord = Voicing(Degree(bar));
     const float barLength = Sixteenths(16);
     switch (song_.chords) {
       case ChordStyle::kOffbeatPiano:
         for (int s = 2; s < 16; s += 4) {
-          for (int n : chord) ElectricPiano(chords_, {At(bar, s), Sixteenths(1) * 1.3f, static_cast<float>(n), 0.26f, (n - 65) / 14.0f});
+          for (int n : chord) ElectricPiano(chords, {At(bar, s), Sixteenths(1) * 1.3f, static_cast<float>(n), 0.26f, (n - 65) / 14.0f});
         }
-        for (int n : chord) SoftPad(chords_, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.07f, 0.0f});
+        for (int n : chord) SoftPad(chords, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.07f, 0.0f});
         break;
       case ChordStyle::kPadAndPiano:
-        for (int n : chord) SoftPad(chords_, {At(bar, 0), barLength - 0.12f, static_cast<float>(n), 0.12f, (n - 65) / 12.0f});
+        for (int n : chord) SoftPad(chords, {At(bar, 0), barLength - 0.12f, static_cast<float>(n), 0.12f, (n - 65) / 12.0f});
         for (int s : {0, 6, 10}) {
-          for (int n : chord) ElectricPiano(chords_, {At(bar, s), Sixteenths(s == 0 ? 5 : 3), static_cast<float>(n), s == 0 ? 0.22f : 0.16f, (n - 65) / 12.0f});
+          for (int n : chord) ElectricPiano(chords, {At(bar, s), Sixteenths(s == 0 ? 5 : 3), static_cast<float>(n), s == 0 ? 0.22f : 0.16f, (n - 65) / 12.0f});
         }
         break;
       case ChordStyle::kPluckArp: {
@@ -241,9 +253,9 @@ class Composer {
         for (int s = 0; s < 16; ++s) {
           const int i = kPattern[s % 8];
           const int pitch = chord[static_cast<size_t>(i % 3)] + 12 * (i / 3);
-          Pluck(chords_, {At(bar, s), Sixteenths(1), static_cast<float>(pitch), s % 4 == 0 ? 0.3f : 0.2f, s % 2 ? 0.45f : -0.45f}, 0.45f);
+          Pluck(chords, {At(bar, s), Sixteenths(1), static_cast<float>(pitch), s % 4 == 0 ? 0.3f : 0.2f, s % 2 ? 0.45f : -0.45f}, 0.45f);
         }
-        for (int n : chord) SoftPad(chords_, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.06f, 0.0f});
+        for (int n : chord) SoftPad(chords, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.06f, 0.0f});
         break;
       }
     }
@@ -304,7 +316,7 @@ class Composer {
     }
   }
 
-  void Melody() {
+  void Melody(Canvas& lead) {
     const std::vector<Hit>& a = kRhythms[static_cast<size_t>(song_.rhythmA)];
     std::vector<Hit> b = kRhythms[static_cast<size_t>(song_.rhythmB)];
     // The closing phrase ends on a held note half a beat before the loop point, so the loop can breathe.
@@ -324,16 +336,16 @@ class Composer {
       switch (song_.lead) {
         case LeadVoice::kLead:
           note.velocity = 0.3f;
-          Lead(lead_, note);
+          Lead(lead, note);
           break;
         case LeadVoice::kPluck:
           note.velocity = 0.5f;
-          Pluck(lead_, note, 0.75f);
+          Pluck(lead, note, 0.75f);
           break;
         case LeadVoice::kBell:
           note.velocity = 0.26f;
           note.hold += 0.3f;
-          Bell(lead_, note, 1.0f, 0.6f);
+          Bell(lead, note, 1.0f, 0.6f);
           break;
       }
     }
@@ -343,10 +355,6 @@ class Composer {
   std::string name_;
   double beat_;
   int64_t half_;
-  Canvas drums_;
-  Canvas bass_;
-  Canvas chords_;
-  Canvas lead_;
   Rng rng_;
   int voicingSum_ = 3 * 64;
   int cur_ = 9;

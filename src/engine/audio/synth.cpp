@@ -353,4 +353,9 @@ AudioClip ToClip(std::string name, const Canvas& canvas, int channels) {
   return AudioClip(std::move(name), 1, std::move(mono));
 }
 
+AudioClip ToClip(std::string name, Canvas&& canvas, int channels) {
+  if (channels == 2) return AudioClip(std::move(name), 2, std::move(canvas.Data()));
+  return ToClip(std::move(name), static_cast<const Canvas&>(canvas), channels);
+}
+
 }  // namespace Quillmoor::synth

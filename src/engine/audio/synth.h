@@ -190,5 +190,7 @@ void Soften(Canvas& canvas, float cutoffHz);
 void Finish(Canvas& canvas, float peak, float fadeInSeconds = 0.002f, float fadeOutSeconds = 0.01f);
 // channels 1 takes the mean of both sides.
 AudioClip ToClip(std::string name, const Canvas& canvas, int channels);
+// The same, taking a stereo canvas's samples instead of copying them.
+AudioClip ToClip(std::string name, Canvas&& canvas, int channels);
 
 }  // namespace Quillmoor::synth
