@@ -81,6 +81,7 @@ struct GameComposition::Parts {
         release(std::move(settings)),
         ads(AdsConfig(release.settings)),
         ui(b.ui),
+        sounds(b.soundsInBackground ? SoundBankBuild::kInBackground : SoundBankBuild::kNow),
         notifications(b.notifications),
         share(b.share),
         uiBridge(ui) {}

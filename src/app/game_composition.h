@@ -46,6 +46,9 @@ struct GameBackend {
   // Draws the frame (GL or headless); required, not owned, and must outlive the composition.
   RenderSystem* renderer = nullptr;
   UiSystemOptions ui;  // fonts and the screen's size at start
+  // Synthesise the sound effects on a worker thread, so a window's first frame does not wait for them
+  // (their sounds are silent until they exist); headless runs keep them in step.
+  bool soundsInBackground = false;
   // Opens the sound output on the audio system's mixer; null or a null output: the game runs silent.
   std::function<SoundOutputResult(AudioSystem& audio)> openSound;
   // Where saved preferences go further (the browser's copy to IndexedDB): added to the engine after

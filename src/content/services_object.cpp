@@ -39,6 +39,21 @@ void SetClips(SoundManager& sound, const SoundBank& bank) {
   sound.unlock = &bank.Effect(SoundEffect::kUnlock);
 }
 
+// Hands the effects to the sound manager once the bank's worker has made them (a few frames after
+// the start of a windowed run); until then the manager's clips are null and play nothing.
+class EffectClipBinder : public Component {
+ public:
+  const SoundBank* bank = nullptr;
+  Weak<SoundManager> sound;
+
+ protected:
+  void Update() override {
+    if (!bank->EffectsReady()) return;
+    if (SoundManager* s = sound.Get()) SetClips(*s, *bank);
+    SetEnabled(false);
+  }
+};
+
 }  // namespace
 
 std::vector<std::shared_ptr<const Prefab>> MakeBallPrefabs(const std::vector<BallDefinition>& balls) {
@@ -104,7 +119,13 @@ GameObject* AddServicesObject(Scene& scene, const ServicesContent& content) {
   musicSource.maxOneShots = 1;
   sound.soundSource = &soundSource;
   sound.musicSource = &musicSource;
-  if (content.sounds) SetClips(sound, *content.sounds);
+  if (content.sounds && content.sounds->EffectsReady()) {
+    SetClips(sound, *content.sounds);
+  } else if (content.sounds) {
+    auto& binder = root->AddComponent<EffectClipBinder>();
+    binder.bank = content.sounds;
+    binder.sound = &sound;
+  }
 
   auto& coins = root->AddComponent<CoinManager>();
   coins.initialCoins = content.wallet.initialCoins;

@@ -1,4 +1,4 @@
-// SoundBank: builds and indexes the game's clips.
+// SoundBank: builds and indexes the game's clips, the effects on a worker thread when asked to.
 // Relies on sound_effects and music_loops.
 #include "content/sound_bank.h"
 
@@ -7,11 +7,43 @@
 
 namespace Quillmoor {
 
-SoundBank::SoundBank() : music_(static_cast<size_t>(MusicLoopCount())) {
+namespace {
+
+// The browser build has no threads unless it was made with them.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHaveThreads = false;
+#else
+constexpr bool kHaveThreads = true;
+#endif
+
+}  // namespace
+
+SoundBank::SoundBank(SoundBankBuild build) : music_(static_cast<size_t>(MusicLoopCount())) {
+  if (build == SoundBankBuild::kInBackground && kHaveThreads) {
+    worker_ = std::thread([this] { BuildEffects(); });
+  } else {
+    BuildEffects();
+  }
+}
+
+SoundBank::~SoundBank() { WaitForEffects(); }
+
+void SoundBank::BuildEffects() {
   effects_.reserve(kSoundEffectCount);
   for (int e = 0; e < kSoundEffectCount; ++e) {
     effects_.push_back(std::make_unique<AudioClip>(MakeSoundEffect(static_cast<SoundEffect>(e))));
   }
+  effectsReady_.store(true, std::memory_order_release);
+}
+
+void SoundBank::WaitForEffects() const {
+  std::lock_guard<std::mutex> hold(join_);
+  if (worker_.joinable()) worker_.join();
+}
+
+const AudioClip& SoundBank::Effect(SoundEffect effect) const {
+  if (!EffectsReady()) WaitForEffects();
+  return *effects_[static_cast<size_t>(effect)];
 }
 
 const AudioClip& SoundBank::Music(int index) const {
@@ -26,6 +58,7 @@ void SoundBank::BuildAllMusic() const {
 }
 
 const AudioClip* SoundBank::Find(std::string_view name) const {
+  WaitForEffects();
   for (const auto& clip : effects_) {
     if (clip->Name() == name) return clip.get();
   }
@@ -37,6 +70,7 @@ const AudioClip* SoundBank::Find(std::string_view name) const {
 }
 
 std::vector<const AudioClip*> SoundBank::All() const {
+  WaitForEffects();
   std::vector<const AudioClip*> all;
   all.reserve(effects_.size() + music_.size());
   for (const auto& clip : effects_) all.push_back(clip.get());

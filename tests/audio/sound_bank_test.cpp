@@ -142,6 +142,16 @@ TEST_F(SoundBankTest, LoopsAreDistinctTunes) {
   }
 }
 
+// The worker makes the same effects; asking for one before it has finished waits for it.
+TEST_F(SoundBankTest, EffectsBuiltInTheBackgroundAreTheSame) {
+  const SoundBank background(SoundBankBuild::kInBackground);
+  for (int e = 0; e < kSoundEffectCount; ++e) {
+    const auto effect = static_cast<SoundEffect>(e);
+    EXPECT_EQ(background.Effect(effect).Samples(), bank_->Effect(effect).Samples()) << SoundEffectName(effect);
+  }
+  EXPECT_TRUE(background.EffectsReady());
+}
+
 TEST(SoundEffectsTest, BuildingAgainGivesTheSameSamples) {
   for (SoundEffect effect : {SoundEffect::kNormalBreakStack, SoundEffect::kRewarded}) {
     EXPECT_EQ(MakeSoundEffect(effect).Samples(), MakeSoundEffect(effect).Samples()) << SoundEffectName(effect);

@@ -71,6 +71,21 @@ TEST_F(HolderTest, FirstHolderSurvivesLoadsWithItsServicesSet) {
   EXPECT_NE(holder.CoinManager(), nullptr);
 }
 
+// While the bank's worker still synthesises, the sound manager's clips are empty (they play nothing);
+// the frame after the effects exist, they are the bank's.
+TEST_F(HolderTest, EffectsFromABankStillBuildingArriveOnceMade) {
+  const SoundBank bank(SoundBankBuild::kInBackground);
+  content.sounds = &bank;
+  ServicesManager& holder = AddHolder();
+  const SoundManager& sound = *holder.SoundManager();
+  EXPECT_TRUE(sound.Button() == nullptr || sound.Button() == &bank.Effect(SoundEffect::kButton));
+  const AudioClip& button = bank.Effect(SoundEffect::kButton);  // waits for the worker
+  Frames(1);
+  EXPECT_EQ(sound.Button(), &button);
+  EXPECT_EQ(sound.Unlock(), &bank.Effect(SoundEffect::kUnlock));
+  EXPECT_EQ(sound.PlayerJump(), &bank.Effect(SoundEffect::kPlayerJump));
+}
+
 TEST_F(HolderTest, CopyInALaterSceneVanishesAtOnceAndTheFirstCarriesOn) {
   ServicesManager& first = AddHolder();
   first.CoinManager()->SetCollectedCoins(7);
