@@ -72,6 +72,9 @@ struct Game {
     InputSystem::Reset();
     PreferenceStore::SetInstance(&prefs);
     prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
+    // The home screen makes the saved-level key before any level is played; without it the first completed
+    // level would add the key (two heap blocks) in the middle of play.
+    prefs.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, 1);
     IngameSceneOptions options;
     options.levels = {TwoHundredRings()};
     options.autoplay = autoplay;
