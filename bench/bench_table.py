@@ -40,8 +40,9 @@ def counter(doc, name, key):
 def show(values, unit, digits):
     med = statistics.median(values)
     text = f"{med:.{digits}f} {unit}"
-    if len(values) > 1 and max(values) != min(values):
-        text += f" ({min(values):.{digits}f}–{max(values):.{digits}f})"
+    low, high = f"{min(values):.{digits}f}", f"{max(values):.{digits}f}"
+    if low != high:
+        text += f" ({low}–{high})"
     return med, text
 
 
@@ -66,11 +67,11 @@ def main(folder):
     # Per frame, and how many blocks in how many frames of the whole run (one repetition: frames are
     # its iterations).
     play = runs(gameplay, "BM_PlayFrame200Rings")
-    med, text = show([b["allocs_per_frame"] for b in play], "", 5)
+    med = statistics.median(b["allocs_per_frame"] for b in play)
     first = play[0]
     blocks = round(first["allocs_per_frame"] * first["iterations"])
     frames_allocating = round(first["frames_allocating"] * first["iterations"])
-    text = f"{text.strip()} ({blocks} blocks in {frames_allocating} of {first['iterations']:,} frames)"
+    text = f"{med:g} ({blocks} blocks in {frames_allocating} of {first['iterations']:,} frames)"
     rows.append(("heap allocations per frame during play (same benchmark)", "0", text,
                  "– (target 0)", "yes" if med == 0 else "**no**"))
     timed("level start-up, 200 rings `BM_StartUp200Rings/1`", 5.0,
