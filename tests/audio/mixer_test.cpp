@@ -376,5 +376,94 @@ TEST(MixerThreadTest, ChangesFromTheMainThreadReachAMixingThread) {
   EXPECT_EQ(mixer.ActiveVoices(), 0);
 }
 
+
+// Handing a clip back: it is confirmed only once no voice reads it, whatever voice that is.
+struct ReleaseCase {
+  const char* name;
+  void (*setUp)(Mixer&, AudioSourceId, const AudioClip&);
+};
+
+class MixerReleaseTest : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(MixerReleaseTest, ConfirmedOnlyAfterTheLastVoiceFadedOutAndSilentFromThen) {
+  MixerConfig config;
+  config.limiter = false;
+  config.declickFrames = 1000;  // the fade spans several mixes
+  Mixer mixer(config);
+  const AudioClip clip = ConstantClip(48000, 0.5f, "loop");
+  const AudioSourceId s = mixer.CreateSource(2);
+  GetParam().setUp(mixer, s, clip);
+  Render(mixer, 256);
+
+  ASSERT_TRUE(mixer.ReleaseClip(clip));
+  EXPECT_TRUE(mixer.IsReleasing(clip));
+  EXPECT_EQ(mixer.TakeReleasedClip(), nullptr);  // nothing has mixed since
+  int mixes = 0;
+  const AudioClip* released = nullptr;
+  while (!released && mixes < 20) {
+    Render(mixer, 256);
+    ++mixes;
+    released = mixer.TakeReleasedClip();
+  }
+  EXPECT_EQ(released, &clip) << GetParam().name;
+  EXPECT_FALSE(mixer.IsReleasing(clip));
+  const std::string name = GetParam().name;
+  if (name != "paused") {
+    EXPECT_GE(mixes, 3) << "confirmed before the fade ended";
+  }
+  EXPECT_EQ(mixer.ActiveVoices(), name == "replaced" ? 1 : 0);  // only the silent clip that replaced it
+  EXPECT_EQ(Left(Render(mixer, 256), 255), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Voices, MixerReleaseTest,
+    ::testing::Values(ReleaseCase{"main_loop", [](Mixer& m, AudioSourceId s, const AudioClip& c) { m.Play(s, c, true); }},
+                      ReleaseCase{"one_shot", [](Mixer& m, AudioSourceId s, const AudioClip& c) { m.PlayOneShot(s, c); }},
+                      // Replaced by another main clip: the old one still fades when the release comes.
+                      ReleaseCase{"replaced", [](Mixer& m, AudioSourceId s, const AudioClip& c) {
+                                    static const AudioClip other = ConstantClip(48000, 0.0f, "other");
+                                    m.Play(s, c, true);
+                                    testing::Render(m, 256);
+                                    m.Play(s, other, true);
+                                  }},
+                      // Held voices read nothing while paused, so they go at once.
+                      ReleaseCase{"paused", [](Mixer& m, AudioSourceId s, const AudioClip& c) {
+                                    m.Play(s, c, true);
+                                    testing::Render(m, 256);
+                                    m.Pause(s);
+                                    testing::Render(m, 2048);
+                                  }},
+                      ReleaseCase{"destroyed_source", [](Mixer& m, AudioSourceId s, const AudioClip& c) {
+                                    m.Play(s, c, true);
+                                    testing::Render(m, 256);
+                                    m.DestroySource(s);
+                                  }}),
+    [](const ::testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
+
+TEST(MixerReleaseLimitTest, HoldsClipFollowsTheMainClipAndOutstandingReleasesAreCapped) {
+  MixerConfig config;
+  config.maxReleases = 2;
+  Mixer mixer(config);
+  const AudioClip a = ConstantClip(100, 0.1f, "a");
+  const AudioClip b = ConstantClip(100, 0.1f, "b");
+  const AudioClip c = ConstantClip(100, 0.1f, "c");
+  const AudioSourceId s = mixer.CreateSource();
+  mixer.Play(s, a, true);
+  EXPECT_TRUE(mixer.HoldsClip(a));
+  mixer.Stop(s);
+  EXPECT_TRUE(mixer.HoldsClip(a));  // kept after Stop: a resume or a trace may still name it
+  mixer.DestroySource(s);
+  EXPECT_FALSE(mixer.HoldsClip(a));
+
+  EXPECT_TRUE(mixer.ReleaseClip(a));
+  EXPECT_TRUE(mixer.ReleaseClip(b));
+  EXPECT_FALSE(mixer.ReleaseClip(c));  // two outstanding
+  Render(mixer, 256);
+  std::vector<const AudioClip*> back;
+  while (const AudioClip* clip = mixer.TakeReleasedClip()) back.push_back(clip);
+  EXPECT_EQ(back, (std::vector<const AudioClip*>{&a, &b}));
+  EXPECT_TRUE(mixer.ReleaseClip(c));
+}
+
 }  // namespace
 }  // namespace Quillmoor

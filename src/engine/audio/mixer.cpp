@@ -24,9 +24,12 @@ Mixer::Mixer(const MixerConfig& config)
       views_(static_cast<size_t>(config.maxSources)),
       commands_(static_cast<size_t>(config.commandCapacity)),
       published_(static_cast<size_t>(config.maxSources)),
+      released_(static_cast<size_t>(config.maxReleases)),
       sources_(static_cast<size_t>(config.maxSources)),
-      voices_(static_cast<size_t>(config.maxVoices)) {
-  assert(config.maxSources > 0 && config.maxVoices > 0 && config.commandCapacity > 0);
+      voices_(static_cast<size_t>(config.maxVoices)),
+      draining_(static_cast<size_t>(config.maxReleases), nullptr) {
+  assert(config.maxSources > 0 && config.maxVoices > 0 && config.commandCapacity > 0 && config.maxReleases > 0);
+  releasing_.reserve(static_cast<size_t>(config.maxReleases));
   assert(config.declickFrames >= 0);
 }
 
@@ -80,11 +83,13 @@ void Mixer::DestroySource(AudioSourceId id) {
 void Mixer::PlayOneShot(AudioSourceId id, const AudioClip& clip, float volumeScale) {
   (void)View(id);
   assert(volumeScale >= 0.0f);
+  assert(!IsReleasing(clip) && "a released clip is played again");
   if (clip.Frames() == 0) return;
   Send({CommandType::kOneShot, false, id.index, &clip, volumeScale, 0});
 }
 
 void Mixer::Play(AudioSourceId id, const AudioClip& clip, bool loop) {
+  assert(!IsReleasing(clip) && "a released clip is played again");
   SourceView& view = View(id);
   view.clip = &clip;
   view.loop = loop;
@@ -159,6 +164,33 @@ double Mixer::Time(AudioSourceId id) const {
 
 void Mixer::SetMasterVolume(float volume) {
   Send({CommandType::kMaster, false, -1, nullptr, Clamp01(volume), 0});
+}
+
+bool Mixer::ReleaseClip(const AudioClip& clip) {
+  assert(!IsReleasing(clip));
+  if (releasing_.size() >= static_cast<size_t>(config_.maxReleases)) return false;
+  // Not through Send: a dropped release would leave the caller waiting for ever.
+  if (!commands_.Push({CommandType::kRelease, false, -1, &clip, 0.0f, 0})) return false;
+  releasing_.push_back(&clip);
+  return true;
+}
+
+const AudioClip* Mixer::TakeReleasedClip() {
+  const AudioClip* clip = nullptr;
+  if (!released_.Pop(clip)) return nullptr;
+  releasing_.erase(std::find(releasing_.begin(), releasing_.end(), clip));
+  return clip;
+}
+
+bool Mixer::HoldsClip(const AudioClip& clip) const {
+  for (const SourceView& view : views_) {
+    if (view.alive && view.clip == &clip) return true;
+  }
+  return false;
+}
+
+bool Mixer::IsReleasing(const AudioClip& clip) const {
+  return std::find(releasing_.begin(), releasing_.end(), &clip) != releasing_.end();
 }
 
 // ---- audio thread ----
@@ -244,6 +276,14 @@ void Mixer::Apply(const Command& c) {
     master_ = c.value;
     return;
   }
+  if (c.type == CommandType::kRelease) {
+    for (Voice& voice : voices_) {
+      if (voice.clip == c.clip && voice.fadeEnd != FadeEnd::kFree) FadeOut(voice, FadeEnd::kFree);
+    }
+    // A free slot exists: the main thread has at most maxReleases outstanding.
+    *std::find(draining_.begin(), draining_.end(), nullptr) = c.clip;
+    return;
+  }
   SourceState& source = sources_[static_cast<size_t>(c.source)];
   switch (c.type) {
     case CommandType::kOpen:
@@ -319,6 +359,7 @@ void Mixer::Apply(const Command& c) {
       source.mute = c.flag;
       break;
     case CommandType::kMaster:
+    case CommandType::kRelease:
       break;
   }
 }
@@ -444,7 +485,22 @@ void Mixer::Mix(float* out, int frames) {
   for (int done = 0; done < frames; done += kBlockFrames) {
     MixBlock(out + static_cast<size_t>(done) * kChannels, std::min(kBlockFrames, frames - done));
   }
+  ConfirmReleases();
   Publish();
+}
+
+void Mixer::ConfirmReleases() {
+  for (const AudioClip*& clip : draining_) {
+    if (clip == nullptr) continue;
+    bool read = false;
+    for (const Voice& voice : voices_) read = read || voice.clip == clip;
+    if (read) continue;
+    // Cannot fail: the main thread keeps at most maxReleases outstanding, the queue's capacity.
+    const bool sent = released_.Push(clip);
+    assert(sent);
+    (void)sent;
+    clip = nullptr;
+  }
 }
 
 }  // namespace Quillmoor

@@ -21,6 +21,8 @@ struct MixerConfig {
   // Length of the fades that keep stops, pauses, steals and volume changes free of clicks; 0 = instant.
   int declickFrames = 96;
   bool limiter = true;
+  // Clips handed back with ReleaseClip whose confirmation has not been collected yet.
+  int maxReleases = 8;
 };
 
 // A source handle. A destroyed source's id turns stale; using a stale id is a programmer error.
@@ -38,9 +40,12 @@ struct AudioSourceId {
 // Threads: every operation except Mix is for the main thread only; Mix is for the audio thread only (or the
 // main thread when nothing else mixes, as in the headless backend). Changes travel to Mix through a
 // lock-free queue and take effect at the start of the next Mix; Mix never allocates, locks or blocks.
-// Clips are referenced, not copied: a clip must outlive the mixer's use of it (in the game the clips live
-// for the whole run). Something must keep calling Mix, or the queue fills and later changes are dropped;
+// Clips are referenced, not copied: a clip must outlive the mixer's use of it (the game's effects live for
+// the whole run; its music loops are handed back with ReleaseClip). Something must keep calling Mix, or the queue fills and later changes are dropped;
 // when no sound device opens, step the mixer with HeadlessAudio.
+//
+// A clip that is to be freed while the mixer lives is handed back with ReleaseClip; its memory may go
+// only once TakeReleasedClip has returned it, which means no voice reads it any more.
 class Mixer {
  public:
   static constexpr int kChannels = 2;
@@ -84,6 +89,16 @@ class Mixer {
   double Time(AudioSourceId id) const;
   int64_t PositionFrames(AudioSourceId id) const;
 
+  // Asks the audio thread to stop reading clip: its voices fade out, and once none is left it is
+  // confirmed through TakeReleasedClip. The clip must not be played again. False (nothing sent)
+  // when maxReleases confirmations are outstanding or the queue is full; try again later.
+  bool ReleaseClip(const AudioClip& clip);
+  // One clip whose release the audio thread has confirmed (its memory may be freed now), or null.
+  const AudioClip* TakeReleasedClip();
+  // True while a live source's main clip (as last set by Play) is clip; such a clip is still in use.
+  bool HoldsClip(const AudioClip& clip) const;
+  bool IsReleasing(const AudioClip& clip) const;
+
   // Gain on the mixed signal before the limiter, 0..1.
   void SetMasterVolume(float volume);
 
@@ -97,7 +112,7 @@ class Mixer {
   const MixerConfig& Config() const { return config_; }
 
  private:
-  enum class CommandType : uint8_t { kOpen, kClose, kOneShot, kPlay, kStop, kPause, kResume, kVolume, kMute, kMaster };
+  enum class CommandType : uint8_t { kOpen, kClose, kOneShot, kPlay, kStop, kPause, kResume, kVolume, kMute, kMaster, kRelease };
   struct Command {
     CommandType type;
     bool flag;
@@ -171,17 +186,24 @@ class Mixer {
   void MixBlock(float* out, int frames);
   void RenderVoice(int v, float* out, int frames);
   void Publish();
+  void ConfirmReleases();
 
   MixerConfig config_;
   std::vector<SourceView> views_;
   int droppedCommands_ = 0;
+  // Clips sent with ReleaseClip and not yet taken back (main thread).
+  std::vector<const AudioClip*> releasing_;
 
   SpscQueue<Command> commands_;
   std::vector<SourcePublished> published_;
   std::atomic<int> activeVoices_{0};
+  // Audio thread to main thread: clips no voice reads any more.
+  SpscQueue<const AudioClip*> released_;
 
   std::vector<SourceState> sources_;
   std::vector<Voice> voices_;
+  // Audio thread: released clips still read by a fading voice (null slots are free).
+  std::vector<const AudioClip*> draining_;
   uint64_t nextOrder_ = 1;
   float master_ = 1.0f;
   SoftLimiter limiter_;
