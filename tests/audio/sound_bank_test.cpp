@@ -1,15 +1,19 @@
 // The game's synthesised clips: each one exists under its name, makes sound, stays below full scale with no
 // DC offset, starts and ends at rest (effects) or joins its end to its start (music), and is the same on
-// every build.
+// every build. The music loops built on the worker, and handed back to the mixer before they are freed.
 #include "content/sound_bank.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/audio/mixer.h"
 
 namespace Quillmoor {
 namespace {
@@ -156,6 +160,109 @@ TEST(SoundEffectsTest, BuildingAgainGivesTheSameSamples) {
   for (SoundEffect effect : {SoundEffect::kNormalBreakStack, SoundEffect::kRewarded}) {
     EXPECT_EQ(MakeSoundEffect(effect).Samples(), MakeSoundEffect(effect).Samples()) << SoundEffectName(effect);
   }
+}
+
+}  // namespace
+}  // namespace Quillmoor
+
+namespace Quillmoor {
+namespace {
+
+std::vector<float> MixSome(Mixer& mixer, int frames) {
+  std::vector<float> out(static_cast<size_t>(frames) * Mixer::kChannels);
+  mixer.Mix(out.data(), frames);
+  return out;
+}
+
+// Asks for loop `index` as a level start does until the worker has built it (Update each "frame").
+const AudioClip* WaitForLoop(const SoundBank& bank, int index) {
+  for (int i = 0; i < 20000; ++i) {
+    if (const AudioClip* clip = bank.RequestMusic(index)) return clip;
+    bank.Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return nullptr;
+}
+
+TEST(SoundBankMusicTest, LoopsAreBuiltOnTheWorkerAndOnlyTheWantedOnesStay) {
+  SoundBank bank(SoundBankBuild::kInBackground);
+  EXPECT_EQ(bank.RequestMusic(0), nullptr);  // the build started; the caller did not wait for it
+  EXPECT_TRUE(bank.PrefetchMusic(1));
+  const AudioClip* a = WaitForLoop(bank, 0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Name(), MusicLoopName(0));
+  const AudioClip* b = WaitForLoop(bank, 1);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(bank.MusicBytes(), (a->Samples().size() + b->Samples().size()) * sizeof(float));
+
+  // Without a mixer nobody can vouch that a loop is unused: the bank keeps all it built.
+  ASSERT_NE(WaitForLoop(bank, 2), nullptr);
+  bank.Update();
+  EXPECT_TRUE(bank.MusicBuilt(0));
+  EXPECT_TRUE(bank.MusicBuilt(1));
+}
+
+TEST(SoundBankMusicTest, WithoutAWorkerALoopIsBuiltWhenAskedForAndPrefetchDoesNothing) {
+  SoundBank bank(SoundBankBuild::kNow);
+  EXPECT_FALSE(bank.PrefetchMusic(3));
+  EXPECT_FALSE(bank.MusicBuilt(3));
+  const AudioClip* clip = bank.RequestMusic(3);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->Name(), MusicLoopName(3));
+}
+
+// Loop A plays; the game moves on to B and then C. A may be freed only after the mixer has
+// confirmed that no voice reads it (under the address sanitizer an early free fails in Mix).
+TEST(SoundBankMusicTest, AHandedBackLoopIsFreedOnlyAfterTheMixerLetsGoOfIt) {
+  MixerConfig config;
+  config.declickFrames = 4000;  // A's voices fade over several mixes
+  Mixer mixer(config);
+  SoundBank bank(SoundBankBuild::kInBackground);
+  bank.SetMixer(&mixer);
+  const AudioSourceId music = mixer.CreateSource(1);
+  const AudioSourceId effects = mixer.CreateSource(4);
+
+  const AudioClip* a = WaitForLoop(bank, 0);
+  ASSERT_NE(a, nullptr);
+  mixer.Play(music, *a, true);
+  mixer.PlayOneShot(effects, *a);  // a second voice on A that no source view shows
+  MixSome(mixer, 512);
+
+  const AudioClip* b = WaitForLoop(bank, 1);
+  ASSERT_NE(b, nullptr);
+  mixer.Play(music, *b, true);  // A's main voice starts fading
+  MixSome(mixer, 256);
+  const AudioClip* c = WaitForLoop(bank, 2);  // wanted now: C and B; A goes back to the mixer
+  ASSERT_NE(c, nullptr);
+  bank.Update();
+  EXPECT_TRUE(mixer.IsReleasing(*a));
+  EXPECT_FALSE(bank.MusicBuilt(0));
+
+  // Still read by its fading voices: held by the bank through several mixes and updates.
+  int mixes = 0;
+  while (mixer.IsReleasing(*a) && mixes < 100) {
+    EXPECT_EQ(bank.MusicBytes(), (a->Samples().size() + b->Samples().size() + c->Samples().size()) * sizeof(float))
+        << "freed while a voice read it";
+    MixSome(mixer, 256);
+    ++mixes;
+    bank.Update();
+  }
+  EXPECT_FALSE(mixer.IsReleasing(*a));
+  EXPECT_GE(mixes, 10);  // 4000 frames of fade at 256 a mix
+  EXPECT_EQ(bank.MusicBytes(), (b->Samples().size() + c->Samples().size()) * sizeof(float));
+
+  // The loop that a source still names is never handed back, wanted or not.
+  ASSERT_NE(WaitForLoop(bank, 3), nullptr);
+  ASSERT_NE(WaitForLoop(bank, 4), nullptr);
+  MixSome(mixer, 256);
+  bank.Update();
+  EXPECT_TRUE(bank.MusicBuilt(1));   // B: the music source's main clip
+  EXPECT_FALSE(bank.MusicBuilt(2));  // C: neither wanted nor played
+  // And a loop handed back can be asked for again: it is built anew.
+  ASSERT_NE(WaitForLoop(bank, 0), nullptr);
+  mixer.DestroySource(music);
+  mixer.DestroySource(effects);
+  MixSome(mixer, 256);
 }
 
 }  // namespace
