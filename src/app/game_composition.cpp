@@ -18,6 +18,7 @@
 #include "content/level_data.h"
 #include "content/meshes/tower_showcase.h"
 #include "content/services_object.h"
+#include "gameplay/service_access.h"
 #include "content/sound_bank.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -98,6 +99,8 @@ struct GameComposition::Parts {
     ShareSheet::SetInstance(nullptr);
     LocalNotifications::SetInstance(nullptr);
     AudioSource::SetMixer(nullptr);
+    SetMusicLookup(nullptr);
+    SetMusicPreparer(nullptr);
     PreferenceStore::SetInstance(nullptr);
     ReleaseSettings::SetCurrent(nullptr);
   }
@@ -195,6 +198,7 @@ GameComposition::Result GameComposition::Compose(const GameBackend& backend, con
 
   engine.AddSystem(p.audio);
   AudioSource::SetMixer(&p.audio.mixer());
+  p.sounds.SetMixer(&p.audio.mixer());
   if (backend.openSound) {
     SoundOutputResult sound = backend.openSound(p.audio);
     if (sound.output) {

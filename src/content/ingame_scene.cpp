@@ -142,7 +142,8 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
 void RegisterIngameScene(Engine& engine, IngameSceneOptions options) {
   if (options.services && options.services->sounds) {
     const SoundBank* bank = options.services->sounds;
-    SetMusicLookup([bank](MusicClipRef ref) { return ref.loop < bank->MusicCount() ? &bank->Music(ref.loop) : nullptr; });
+    SetMusicLookup([bank](MusicClipRef ref) { return ref.loop < bank->MusicCount() ? bank->RequestMusic(ref.loop) : nullptr; });
+    SetMusicPreparer([bank](MusicClipRef ref) { return ref.loop < bank->MusicCount() && bank->PrefetchMusic(ref.loop); });
   }
   engine.RegisterScene(kIngameSceneName, [options = std::move(options)](Scene& scene) { BuildIngameScene(scene, options); });
 }

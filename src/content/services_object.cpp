@@ -54,6 +54,15 @@ class EffectClipBinder : public Component {
   }
 };
 
+// Lets the bank take loops its worker has built and free the ones the mixer has let go, each frame.
+class MusicBankKeeper : public Component {
+ public:
+  const SoundBank* bank = nullptr;
+
+ protected:
+  void Update() override { bank->Update(); }
+};
+
 }  // namespace
 
 std::vector<std::shared_ptr<const Prefab>> MakeBallPrefabs(const std::vector<BallDefinition>& balls) {
@@ -126,6 +135,7 @@ GameObject* AddServicesObject(Scene& scene, const ServicesContent& content) {
     binder.bank = content.sounds;
     binder.sound = &sound;
   }
+  if (content.sounds) root->AddComponent<MusicBankKeeper>().bank = content.sounds;
 
   auto& coins = root->AddComponent<CoinManager>();
   coins.initialCoins = content.wallet.initialCoins;

@@ -62,9 +62,34 @@ void IngameManager::StartGame() {
     StartRoutine(CRShowViewWithDelay(ViewType::INGAME_VIEW, 0.0f));
     StartOnSound([](SoundManager& s) { return s.CRResumeMusic(kMusicRampTime); });
   } else if (SoundManager* sound = Services::Sound()) {
-    sound->PlayMusic(LookUpMusic(backgroundMusic_), kMusicRampTime);
+    const AudioClip* clip = LookUpMusic(backgroundMusic_);
+    if (clip || !PrepareMusic(backgroundMusic_)) {
+      sound->PlayMusic(clip, kMusicRampTime);
+    } else {
+      StartRoutine(CRPlayMusicWhenReady());
+    }
+    // So that the next level normally finds its loop built.
+    PrepareMusic(MusicForLevel(testingLevel != 0 ? testingLevel : currentLevel_ + 1));
   }
   StartRoutine(CRCountdownTime());
+}
+
+Routine IngameManager::CRPlayMusicWhenReady() {
+  const AudioClip* clip = nullptr;
+  while (!(clip = LookUpMusic(backgroundMusic_))) {
+    if (!PrepareMusic(backgroundMusic_)) co_return;
+    co_await NextFrame{};
+  }
+  // A level that ended (or stopped for the revive offer) before its loop came stays silent.
+  if (ingameState_ != IngameState::Ingame_Playing) co_return;
+  if (SoundManager* sound = Services::Sound()) sound->PlayMusic(clip, kMusicRampTime);
+}
+
+MusicClipRef IngameManager::MusicForLevel(int level) const {
+  for (const LevelConfiguration& c : listLevelConfiguration) {
+    if (c.MinLevel() <= level && level < c.MaxLevel()) return c.BackgroundMusicClip();
+  }
+  return MusicClipRef{};
 }
 
 void IngameManager::Revive() {

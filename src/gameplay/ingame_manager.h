@@ -62,6 +62,8 @@ class IngameManager : public Component {
 
   Routine CRShowViewWithDelay(ViewType viewType, float delay);
   Routine CRCountdownTime();
+  // Starts the level's music the frame after its loop is ready (built in the background).
+  Routine CRPlayMusicWhenReady();
 
   // Read-only views of the run-time state, for the HUD, tests and tools.
   const std::vector<StackBlockParams>& ListStackBlockParams() const { return listStackBlockParams_; }
@@ -79,6 +81,8 @@ class IngameManager : public Component {
   void SetIngameState(Quillmoor::IngameState state);
   // The start-up sequence that builds the level (level_generation.cpp).
   void BuildLevel();
+  // The music of the level record that holds `level` (none past the list).
+  MusicClipRef MusicForLevel(int level) const;
   // Ends the attempt as lost with the end view after `endViewDelay`.
   void EndAsLost(float endViewDelay);
 

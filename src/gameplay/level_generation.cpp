@@ -44,6 +44,8 @@ void IngameManager::BuildLevel() {
   PoolManager* pool = PoolManager::Instance();
   if (record) {
     backgroundMusic_ = record->BackgroundMusicClip();
+    // A windowed run builds the loop while the player looks at the level.
+    PrepareMusic(backgroundMusic_);
     if (backgroundMaterial) {
       backgroundMaterial->SetColor("_TopColor", record->BackgroundTopColor());
       backgroundMaterial->SetColor("_BottomColor", record->BackgroundBottomColor());

@@ -12,6 +12,11 @@ MusicLookup& Lookup() {
   static MusicLookup lookup;
   return lookup;
 }
+
+MusicPreparer& Preparer() {
+  static MusicPreparer preparer;
+  return preparer;
+}
 }  // namespace
 
 namespace Services {
@@ -40,6 +45,13 @@ void SetMusicLookup(MusicLookup lookup) { Lookup() = std::move(lookup); }
 const AudioClip* LookUpMusic(MusicClipRef ref) {
   if (ref.loop < 0 || !Lookup()) return nullptr;
   return Lookup()(ref);
+}
+
+void SetMusicPreparer(MusicPreparer preparer) { Preparer() = std::move(preparer); }
+
+bool PrepareMusic(MusicClipRef ref) {
+  if (ref.loop < 0 || !Preparer()) return false;
+  return Preparer()(ref);
 }
 
 }  // namespace Quillmoor

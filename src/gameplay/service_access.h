@@ -36,5 +36,11 @@ void SetRewardedAdReadyForTests(std::optional<bool> ready);
 using MusicLookup = std::function<const AudioClip*(MusicClipRef)>;
 void SetMusicLookup(MusicLookup lookup);
 const AudioClip* LookUpMusic(MusicClipRef ref);
+// Installed by an owner that builds clips in the background: starts getting ref's clip ready without
+// waiting and says whether it is still on its way (then LookUpMusic gives null until it is ready).
+using MusicPreparer = std::function<bool(MusicClipRef)>;
+void SetMusicPreparer(MusicPreparer preparer);
+// False without a preparer (every clip LookUpMusic can give is given at once).
+bool PrepareMusic(MusicClipRef ref);
 
 }  // namespace Quillmoor

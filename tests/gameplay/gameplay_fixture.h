@@ -172,6 +172,7 @@ class GameplayTest : public ::testing::Test {
   ~GameplayTest() override {
     SetRewardedAdReadyForTests(std::nullopt);
     SetMusicLookup(nullptr);
+    SetMusicPreparer(nullptr);
     IngameViews::Install(nullptr);
     InputSystem::Reset();
   }

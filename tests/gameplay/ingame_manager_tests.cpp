@@ -3,6 +3,9 @@
 // a completed level stores.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "gameplay_fixture.h"
 #include "platform/http/http_client.h"
 
@@ -130,6 +133,37 @@ TEST_F(IngameManagerTest, ARevivePlaysOnFromTheFullLimitAndASecondDeathIsFinal) 
   RunFor(0.6);
   // Music: started once, paused for the offer, resumed after it, stopped at the end.
   EXPECT_EQ(trace.MusicActions(), (std::vector<std::string>{"play", "pause", "resume", "stop"}));
+}
+
+// A windowed run's bank builds loops on a worker: nothing waits for one, the music starts with its
+// fade-in once the loop is there, and the next level's loop is built while this one plays.
+TEST_F(IngameManagerTest, ALoopBuiltInTheBackgroundStartsTheMusicOnceReadyAndTheNextOneIsPrefetched) {
+  SoundBank bank(SoundBankBuild::kInBackground);
+  AddServices();
+  SetMusicLookup([&bank](MusicClipRef ref) { return bank.RequestMusic(ref.loop); });
+  SetMusicPreparer([&bank](MusicClipRef ref) { return bank.PrefetchMusic(ref.loop); });
+  LevelConfiguration first = Level(1, 2, 100, {Block(StackType::STACK_8_PARTS, 3, 3)});
+  first.backgroundMusicClip = MusicClipRef{2};
+  LevelConfiguration next = Level(2, 100, 100, {Block(StackType::STACK_8_PARTS, 3, 3)});
+  next.backgroundMusicClip = MusicClipRef{3};
+  BuildIngame({first, next});
+  Frames(1);
+  EXPECT_FALSE(bank.MusicBuilt(2));  // asked for when the level was built, and not waited for
+
+  ASSERT_TRUE(RunUntil([&] { return game().IngameState() == IngameState::Ingame_Playing; }, 1.0));
+  AudioSource& music = *Services::Sound()->musicSource.Get();
+  const auto frameLater = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return music.clip() != nullptr;
+  };
+  ASSERT_TRUE(RunUntil(frameLater, 20.0));
+  EXPECT_EQ(game().IngameState(), IngameState::Ingame_Playing);
+  EXPECT_EQ(music.clip()->Name(), MusicLoopName(2));
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_LT(music.volume(), SoundManager::kMusicVolume);  // the fade-in has just begun
+  EXPECT_EQ(trace.MusicActions(), (std::vector<std::string>{"play"}));
+
+  ASSERT_TRUE(RunUntil([&] { return frameLater() && bank.MusicBuilt(3); }, 20.0));
 }
 
 TEST_F(IngameManagerTest, GameOverIsFinalForLateCallsAndLatePayouts) {
