@@ -1,8 +1,14 @@
-// Audio costs: one device buffer (512 frames) mixed with a busy game's voices, and building the clips at
-// start-up (all effects; one music loop, which a level start pays for).
+// Audio costs: one device buffer (512 frames) mixed with a busy game's voices, building the clips at
+// start-up (all effects; one music loop), and six level starts in a row through the bank as the game
+// makes them: the main thread's longest frame and the music memory, built now versus on the worker.
 // Relies on the audio library and the game's sound recipes.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "content/music_loops.h"
@@ -51,6 +57,57 @@ void BM_BuildMusicLoop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildMusicLoop)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// Six levels, one per loop, each played for half a second of 60 Hz frames (the mixer is stepped as a
+// device would be). Arg 0: the bank as headless runs use it and as every run used it before the worker
+// (built when asked for, no mixer to hand loops back to, so all six stay). Arg 1: a windowed run's
+// bank (built on the worker, the next level's loop prefetched, the two wanted last kept).
+void BM_SixLevelStarts(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const bool background = state.range(0) == 1;
+  double longestFrameMs = 0.0;
+  double peakMusicMiB = 0.0;
+  int framesWaited = 0;
+  for (auto _ : state) {
+    Mixer mixer;
+    SoundBank bank(background ? SoundBankBuild::kInBackground : SoundBankBuild::kNow);
+    if (background) bank.SetMixer(&mixer);
+    (void)bank.Effect(SoundEffect::kButton);
+    const AudioSourceId music = mixer.CreateSource(1);
+    std::vector<float> out(2 * 800);
+    const int loops = bank.MusicCount();
+    for (int level = 0; level < loops; ++level) {
+      bool playing = false;
+      for (int frame = 0; frame < 30 || !playing; ++frame) {
+        const Clock::time_point start = Clock::now();
+        bank.Update();
+        if (!playing) {
+          if (const AudioClip* clip = bank.RequestMusic(level)) {
+            mixer.Play(music, *clip, true);
+            bank.PrefetchMusic((level + 1) % loops);
+            playing = true;
+          } else {
+            ++framesWaited;
+          }
+        }
+        mixer.Mix(out.data(), 800);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        longestFrameMs = std::max(longestFrameMs, ms);
+        peakMusicMiB = std::max(peakMusicMiB, static_cast<double>(bank.MusicBytes()) / (1024.0 * 1024.0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      }
+    }
+    mixer.DestroySource(music);
+    mixer.Mix(out.data(), 800);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["longest_frame_ms"] = longestFrameMs;
+  state.counters["peak_music_MiB"] = peakMusicMiB;
+  state.counters["frames_waited"] = static_cast<double>(framesWaited) / static_cast<double>(state.iterations());
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_SixLevelStarts)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Quillmoor
