@@ -1,8 +1,11 @@
-// Shelf packing: a new image goes on the first shelf tall enough (and not much taller), else
-// on a new shelf at the bottom; the texture grows downwards when no shelf fits.
+// Skyline packing: the free space is the area under a line of segments, one first free row
+// each; an image goes at the left edge of the segment run where it ends highest (bottom-left).
+// The texture grows downwards when no place fits.
 #include "engine/ui/ui_atlas.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 namespace Quillmoor {
@@ -20,6 +23,8 @@ UiAtlas::UiAtlas(int width, int startHeight, int maxHeight)
     : width_(width), height_(startHeight), maxHeight_(maxHeight) {
   assert(width > 16 && startHeight > 16 && maxHeight >= startHeight);
   pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  // Placing an image adds at most two segments; a screen's worth of glyphs stays within this.
+  skyline_.reserve(256);
   Reset();
   generation_ = 1;
 }
@@ -29,8 +34,10 @@ void UiAtlas::Reset() {
   for (int y = 0; y < kWhite; ++y) {
     std::memset(&pixels_[static_cast<std::size_t>(y) * width_ * 4], 255, kWhite * 4);
   }
-  shelves_.clear();
-  shelfBottom_ = kWhite + kPad;
+  // The white block and its border are taken; the rest of the top row is free.
+  skyline_.clear();
+  skyline_.push_back({0, kWhite + kPad, kWhite + kPad});
+  skyline_.push_back({kWhite + kPad, 0, width_ - (kWhite + kPad)});
   full_ = false;
   ++generation_;
   ++revision_;
@@ -46,30 +53,65 @@ bool UiAtlas::Grow() {
   return true;
 }
 
+int UiAtlas::FreeRowAt(std::size_t i, int w) const {
+  int row = 0;
+  for (int covered = 0; covered < w; ++i) {
+    row = std::max(row, skyline_[i].y);
+    covered += skyline_[i].width;
+  }
+  return row;
+}
+
+void UiAtlas::Occupy(int x, int w, int bottom) {
+  const int end = x + w;
+  std::size_t i = 0;
+  while (skyline_[i].x + skyline_[i].width <= x) ++i;
+  // Segment i holds column x: keep its part to the left, then drop or trim what the image covers.
+  std::size_t at = i;
+  if (skyline_[i].x < x) {
+    const Segment left{skyline_[i].x, skyline_[i].y, x - skyline_[i].x};
+    skyline_[i].width -= left.width;
+    skyline_[i].x = x;
+    skyline_.insert(skyline_.begin() + static_cast<std::ptrdiff_t>(i), left);
+    at = ++i;
+  }
+  while (i < skyline_.size() && skyline_[i].x + skyline_[i].width <= end) ++i;
+  if (i < skyline_.size() && skyline_[i].x < end) {
+    skyline_[i].width -= end - skyline_[i].x;
+    skyline_[i].x = end;
+  }
+  skyline_.erase(skyline_.begin() + static_cast<std::ptrdiff_t>(at), skyline_.begin() + static_cast<std::ptrdiff_t>(i));
+  skyline_.insert(skyline_.begin() + static_cast<std::ptrdiff_t>(at), Segment{x, bottom, w});
+  // Neighbours at the same row become one segment, so the line stays short.
+  for (std::size_t k = at + 1; k-- > (at > 0 ? at - 1 : 0);) {
+    if (k + 1 < skyline_.size() && skyline_[k].y == skyline_[k + 1].y) {
+      skyline_[k].width += skyline_[k + 1].width;
+      skyline_.erase(skyline_.begin() + static_cast<std::ptrdiff_t>(k + 1));
+    }
+  }
+}
+
 std::optional<UiAtlas::Region> UiAtlas::Allocate(int w, int h) {
   if (w <= 0 || h <= 0) return Region{0, 0, 0, 0};
   const int pw = w + 2 * kPad, ph = h + 2 * kPad;
-  if (pw > width_) {
+  if (pw > width_ || ph > maxHeight_) {
     full_ = true;
     return std::nullopt;
   }
-  for (Shelf& s : shelves_) {
-    if (s.height >= ph && s.height <= ph + ph / 3 + 2 && s.used + pw <= width_) {
-      Region r{s.used + kPad, s.y + kPad, w, h};
-      s.used += pw;
-      return r;
-    }
+  // Bottom-left: the place whose bottom edge is highest, the leftmost of equals.
+  int bestX = -1, bestTop = 0;
+  for (std::size_t i = 0; i < skyline_.size() && skyline_[i].x + pw <= width_; ++i) {
+    const int top = FreeRowAt(i, pw);
+    if (bestX < 0 || top < bestTop) bestX = skyline_[i].x, bestTop = top;
   }
-  while (shelfBottom_ + ph > height_) {
+  while (bestTop + ph > height_) {
     if (!Grow()) {
       full_ = true;
       return std::nullopt;
     }
   }
-  shelves_.push_back({shelfBottom_, ph, pw});
-  Region r{kPad, shelfBottom_ + kPad, w, h};
-  shelfBottom_ += ph;
-  return r;
+  Occupy(bestX, pw, bestTop + ph);
+  return Region{bestX + kPad, bestTop + kPad, w, h};
 }
 
 void UiAtlas::BlitAlpha(const Region& r, const std::uint8_t* alpha, int stride) {

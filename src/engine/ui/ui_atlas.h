@@ -1,6 +1,6 @@
 // UiAtlas: the one RGBA texture the UI draws from: an opaque white texel (plain shapes),
-// sprites made by code (icons) and baked glyphs, packed on shelves. One texture keeps the
-// renderer's UI pass to one draw call per clip rectangle.
+// sprites made by code (icons) and baked glyphs, packed bottom-left under a skyline. One
+// texture keeps the renderer's UI pass to one draw call per clip rectangle.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,9 @@ class UiAtlas {
   // Starts `width` x `startHeight` and doubles its height up to `maxHeight` as it fills.
   explicit UiAtlas(int width = 1024, int startHeight = 512, int maxHeight = 2048);
 
-  // Space for a w x h image (1 pixel of clear border around it), or nothing when full.
+  // Space for a w x h image (1 pixel of clear border around it), or nothing when full. Each
+  // image goes where its bottom edge ends highest, so glyphs, icons and large sprites of mixed
+  // heights share rows; the texture grows only when no place fits in the rows it has.
   // Regions stay valid until Reset(); growing keeps them (only rows are appended).
   std::optional<Region> Allocate(int w, int h);
   // White pixels with the given coverage (glyphs, masks). `stride` in bytes.
@@ -45,15 +47,18 @@ class UiAtlas {
   UiAtlasView View(int id) const;
 
  private:
-  struct Shelf {
-    int y, height, used;
+  // The first free row of the columns [x, x + width); the segments cover the width in order.
+  struct Segment {
+    int x, y, width;
   };
   bool Grow();
+  // The lowest first free row over [x, x + w) starting at segment `i`.
+  int FreeRowAt(std::size_t i, int w) const;
+  void Occupy(int x, int w, int bottom);
 
   int width_, height_, maxHeight_;
   std::vector<std::uint8_t> pixels_;
-  std::vector<Shelf> shelves_;
-  int shelfBottom_ = 0;
+  std::vector<Segment> skyline_;
   std::uint64_t revision_ = 1;
   std::uint32_t generation_ = 1;
   bool full_ = false;
