@@ -1,6 +1,7 @@
 // The hand-over to the renderer: tessellated triangles cover what the shape rule covers (the
 // rule the software pictures use), a whole screen batches into a few commands on one texture,
-// and atlas copies are made only when the atlas changes.
+// atlas copies are made only when the atlas changes, and a capture drawn a band of rows at a
+// time has the pixels of the whole-screen picture.
 #include <cmath>
 #include <numbers>
 
@@ -202,6 +203,39 @@ TEST_F(BridgeTest, DrawsTheUiOverACapturedPicture) {
     for (int x = int(box.min.x); x < int(box.max.x); ++x) bright += pixels.At(x, y).r > 200;
   }
   EXPECT_GT(bright, 200);
+}
+
+TEST_F(BridgeTest, CaptureDrawnInBandsMatchesTheWholeScreenPicture) {
+  // A height that is no whole number of bands, over a picture that differs everywhere.
+  constexpr int kW = 540, kH = 1001;
+  bridge.PaintUi(tris, {kW, kH});
+  ScreenPixels pixels;
+  pixels.width = kW, pixels.height = kH;
+  pixels.rgb.resize(static_cast<std::size_t>(kW) * kH * 3);
+  UiImage whole;
+  whole.Resize(kW, kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * kW + x;
+      const glm::u8vec3 c(x % 256, y % 256, (x + y) % 256);
+      pixels.rgb[i * 3] = whole.rgba[i * 4] = c.r;
+      pixels.rgb[i * 3 + 1] = whole.rgba[i * 4 + 1] = c.g;
+      pixels.rgb[i * 3 + 2] = whole.rgba[i * 4 + 2] = c.b;
+    }
+  }
+  bridge.DrawOver(pixels);
+  RasterizeUi(bridge.lastShapes(), whole);
+  int differing = 0, changed = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const glm::u8vec4 w = whole.At(x, y);
+      const glm::u8vec3 p = pixels.At(x, y);
+      differing += p != glm::u8vec3(w);
+      changed += p != glm::u8vec3(x % 256, y % 256, (x + y) % 256);
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(changed, kW * kH / 2);  // the UI was drawn at all
 }
 
 }  // namespace

@@ -137,6 +137,12 @@ float UiQuadCoverageAt(const UiQuad& q, glm::vec2 screen) {
 
 void RasterizeUi(const UiShapeList& list, UiImage& image) {
   if (image.width != list.screenWidth || image.height != list.screenHeight) return;
+  RasterizeUiRows(list, image, 0);
+}
+
+void RasterizeUiRows(const UiShapeList& list, UiImage& image, int firstRow) {
+  if (image.width != list.screenWidth || firstRow < 0 || firstRow + image.height > list.screenHeight) return;
+  const int endRow = firstRow + image.height;
   static constexpr glm::vec2 kSamples[4] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
   for (const UiQuad& q : list.quads) {
     if (q.color.a <= 0.0f) continue;
@@ -148,8 +154,8 @@ void RasterizeUi(const UiShapeList& list, UiImage& image) {
     for (const glm::vec2& c : corners) lo = glm::min(lo, c), hi = glm::max(hi, c);
     int x0 = static_cast<int>(std::floor(lo.x)), y0 = static_cast<int>(std::floor(lo.y));
     int x1 = static_cast<int>(std::ceil(hi.x)), y1 = static_cast<int>(std::ceil(hi.y));
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-    x1 = std::min(x1, image.width), y1 = std::min(y1, image.height);
+    x0 = std::max(x0, 0), y0 = std::max(y0, firstRow);
+    x1 = std::min(x1, image.width), y1 = std::min(y1, endRow);
     if (q.clip >= 0 && static_cast<std::size_t>(q.clip) < list.clips.size()) {
       const UiClipRect& c = list.clips[static_cast<std::size_t>(q.clip)];
       x0 = std::max(x0, c.x), y0 = std::max(y0, c.y);
@@ -164,7 +170,7 @@ void RasterizeUi(const UiShapeList& list, UiImage& image) {
     const bool plainRect = q.kind == UiShapeKind::Rect && q.stroke <= 0.0f && q.fill.method == UiFillMethod::None &&
                            q.axisU.y == 0.0f && q.axisV.x == 0.0f;
     for (int y = y0; y < y1; ++y) {
-      std::uint8_t* row = &image.rgba[static_cast<std::size_t>(y) * image.width * 4];
+      std::uint8_t* row = &image.rgba[static_cast<std::size_t>(y - firstRow) * image.width * 4];
       for (int x = x0; x < x1; ++x) {
         if (plainRect) {
           const float cx = std::max(0.0f, std::min<float>(x + 1, hi.x) - std::max<float>(x, lo.x));

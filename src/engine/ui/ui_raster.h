@@ -26,6 +26,10 @@ struct UiImage {
 
 // Draws the list over `image`; the image must already have the list's screen size.
 void RasterizeUi(const UiShapeList& list, UiImage& image);
+// Draws the screen rows [firstRow, firstRow + band.height) over `band`, which must have the
+// screen's width: the same pixels RasterizeUi gives those rows, without a picture of the
+// whole screen (a capture is drawn a band at a time).
+void RasterizeUiRows(const UiShapeList& list, UiImage& band, int firstRow);
 
 // Coverage (0..1) of one quad's shape and fill at a screen point, texture ignored: the rule
 // both this rasteriser and the renderer's tessellation follow.

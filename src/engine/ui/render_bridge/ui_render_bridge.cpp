@@ -1,6 +1,7 @@
 // Atlas copies and the software fallback for captures.
 #include "engine/ui/render_bridge/ui_render_bridge.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/ui/render_bridge/ui_tessellator.h"
@@ -26,6 +27,9 @@ void UiRenderBridge::PaintUi(UiDrawList& out, glm::ivec2 screenSize) {
         std::memcpy(t.mutablePixels().data(), a.pixels, bytes);
         t.MarkChanged();
       } else {
+        // The old copy goes before the new one is made: the atlas and two copies of it at once
+        // would be the peak of the run that grows it.
+        std::vector<std::uint8_t>().swap(t.mutablePixels());
         t.SetPixels(a.width, a.height, format, std::vector<std::uint8_t>(a.pixels, a.pixels + bytes));
       }
       revisions_[i] = a.revision;
@@ -37,17 +41,25 @@ void UiRenderBridge::PaintUi(UiDrawList& out, glm::ivec2 screenSize) {
 
 void UiRenderBridge::DrawOver(ScreenPixels& pixels) const {
   if (pixels.width != shapes_.screenWidth || pixels.height != shapes_.screenHeight) return;
-  UiImage img;
-  img.width = pixels.width;
-  img.height = pixels.height;
-  img.rgba.resize(static_cast<std::size_t>(img.width) * img.height * 4);
-  for (std::size_t i = 0, j = 0; j < pixels.rgb.size(); i += 4, j += 3) {
-    img.rgba[i] = pixels.rgb[j], img.rgba[i + 1] = pixels.rgb[j + 1], img.rgba[i + 2] = pixels.rgb[j + 2];
-    img.rgba[i + 3] = 255;
-  }
-  RasterizeUi(shapes_, img);
-  for (std::size_t i = 0, j = 0; j < pixels.rgb.size(); i += 4, j += 3) {
-    pixels.rgb[j] = img.rgba[i], pixels.rgb[j + 1] = img.rgba[i + 1], pixels.rgb[j + 2] = img.rgba[i + 2];
+  // A band of rows at a time: a full-screen RGBA copy beside the RGB picture would be the
+  // largest block a headless run ever holds.
+  constexpr int kBandRows = 64;
+  const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 3;
+  UiImage band;
+  band.width = pixels.width;
+  for (int first = 0; first < pixels.height; first += kBandRows) {
+    band.height = std::min(kBandRows, pixels.height - first);
+    band.rgba.resize(static_cast<std::size_t>(band.width) * band.height * 4);
+    std::uint8_t* rgb = pixels.rgb.data() + static_cast<std::size_t>(first) * rowBytes;
+    const std::size_t n = static_cast<std::size_t>(band.height) * rowBytes;
+    for (std::size_t i = 0, j = 0; j < n; i += 4, j += 3) {
+      band.rgba[i] = rgb[j], band.rgba[i + 1] = rgb[j + 1], band.rgba[i + 2] = rgb[j + 2];
+      band.rgba[i + 3] = 255;
+    }
+    RasterizeUiRows(shapes_, band, first);
+    for (std::size_t i = 0, j = 0; j < n; i += 4, j += 3) {
+      rgb[j] = band.rgba[i], rgb[j + 1] = band.rgba[i + 1], rgb[j + 2] = band.rgba[i + 2];
+    }
   }
 }
 
