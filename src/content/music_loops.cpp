@@ -84,8 +84,9 @@ class Composer {
   Composer(const Song& song, std::string name)
       : song_(song), name_(std::move(name)), beat_(60.0 / song.bpm), half_(Frames(beat_ * 4.0 * kBars / 2)), rng_(song.seed) {}
 
-  // Each bus lives only until it is mixed down, so building a loop holds about three loop-lengths of
-  // stereo floats at once rather than seven (the game builds a loop while a level starts).
+  // Each bus lives only until it is mixed down, and the lead is its own bus's canvas, so building a
+  // loop holds at most two and a half loop-lengths of stereo floats at once (the game builds a loop
+  // while a level starts).
   AudioClip Render() {
     Canvas master = Backing();
     Fill(master);
@@ -112,20 +113,17 @@ class Composer {
     return backing;
   }
 
-  // Chords (four bars, played twice) and the echoed lead, in one reverberant bus.
+  // Chords (four bars, played twice) and the echoed lead, in one reverberant bus. The chords are
+  // added to the echoed lead rather than both to an empty bus: a sum of two is the same either way.
   Canvas MelodicBus() {
     Canvas melodic(2 * half_, true);
     {
       Canvas chords(half_, true);
       for (int bar = 0; bar < kBars / 2; ++bar) Chords(chords, bar);
+      Melody(melodic);
+      Echo(melodic, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true);
       melodic.Mix(chords, 0, 1.0f);
       melodic.Mix(chords, half_, 1.0f);
-    }
-    {
-      Canvas lead(2 * half_, true);
-      Melody(lead);
-      Echo(lead, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true);
-      melodic.Mix(lead, 0, 1.0f);
     }
     Reverb(melodic, 0.55f, 0.45f, 0.3f);
     return melodic;
