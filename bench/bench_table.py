@@ -96,11 +96,19 @@ def main(folder):
         sys.exit("bench_table: no first_frame line in the windowed runs' traces")
     timed("process start to the first frame's swap, window under Xvfb + llvmpipe", 100.0, first, "ms", 0)
 
-    rss = []
-    for path in sorted(glob.glob(os.path.join(folder, "peak_rss_*.txt"))):
+    # The worst level counts: each level is measured once.
+    rss = {}
+    for path in glob.glob(os.path.join(folder, "peak_rss_*.txt")):
+        level = int(os.path.basename(path)[len("peak_rss_"):-len(".txt")])
         with open(path) as f:
-            rss.append(int(f.read().split()[-1]) * 1024 / MIB)
-    timed("peak resident memory of a headless level (3,600 frames, sound bank)", 64.0, rss, "MiB", 1)
+            rss[level] = int(f.read().split()[-1]) * 1024 / MIB
+    if not rss:
+        sys.exit("bench_table: no peak memory figures")
+    worst = max(rss, key=rss.get)
+    levels = ", ".join(str(level) for level in sorted(rss))
+    rows.append((f"peak resident memory of a headless level (levels {levels}; 3,600 frames, sound bank)", "64 MiB",
+                 f"{rss[worst]:.1f} MiB at level {worst} ({min(rss.values()):.1f}–{rss[worst]:.1f})",
+                 f"{rss[worst] / 64:.2f}x", "yes" if rss[worst] <= 64 else "**no**"))
 
     with open(os.path.join(folder, "size_binary.txt")) as f:
         binary = int(f.read())
