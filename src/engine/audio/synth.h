@@ -3,6 +3,7 @@
 // that turn a canvas into a click-free AudioClip. Relies only on the standard library; deterministic.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ inline constexpr float kPi = 3.14159265358979f;
 
 // Equal temperament, A4 = MIDI 69 = 440 Hz.
 float NoteHz(float midi);
-inline int64_t Frames(double seconds) { return static_cast<int64_t>(seconds * kAudioSampleRate + 0.5); }
+inline int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(seconds * kAudioSampleRate)); }
 
 namespace detail {
 inline constexpr int kSineTableSize = 2048;

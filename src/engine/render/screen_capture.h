@@ -2,6 +2,7 @@
 // renamed into place, so a crash never leaves a half-written picture behind.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ void FillGradient(ScreenPixels& out, int width, int height, const glm::vec4& top
 // Converts a linear 0..1 colour channel to a byte the way the GL pass rounds it.
 inline std::uint8_t ColorByte(float v) {
   v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-  return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+  return static_cast<std::uint8_t>(std::lround(v * 255.0f));
 }
 
 }  // namespace Quillmoor

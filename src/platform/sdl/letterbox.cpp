@@ -2,15 +2,16 @@
 #include "platform/sdl/letterbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Quillmoor {
 
 glm::ivec4 LetterboxRect(glm::ivec2 drawable, glm::ivec2 gameSize) {
   const double aspect = static_cast<double>(std::max(1, gameSize.x)) / std::max(1, gameSize.y);
-  int w = drawable.x, h = static_cast<int>(drawable.x / aspect + 0.5);
+  int w = drawable.x, h = static_cast<int>(std::lround(drawable.x / aspect));
   if (h > drawable.y) {
     h = drawable.y;
-    w = static_cast<int>(drawable.y * aspect + 0.5);
+    w = static_cast<int>(std::lround(drawable.y * aspect));
   }
   return {(drawable.x - w) / 2, (drawable.y - h) / 2, w, h};
 }

@@ -3,6 +3,7 @@
 #include "engine/render/gl/gl_backend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -218,9 +219,9 @@ void GlBackend::Draw(const RenderFrame& frame) {
   }
   for (const CameraPass& pass : frame.cameras) {
     const ViewportRect& v = pass.view.viewport;
-    const glm::ivec4 rect(screen.x + static_cast<int>(v.x * screen.z + 0.5f),
-                          screen.y + static_cast<int>(v.y * screen.w + 0.5f),
-                          static_cast<int>(v.width * screen.z + 0.5f), static_cast<int>(v.height * screen.w + 0.5f));
+    const auto px = [](float fraction, int size) { return static_cast<int>(std::lround(fraction * size)); };
+    const glm::ivec4 rect(screen.x + px(v.x, screen.z), screen.y + px(v.y, screen.w), px(v.width, screen.z),
+                          px(v.height, screen.w));
     DrawPass(pass, frame.light, rect);
   }
   if (frame.ui && !frame.ui->empty()) DrawUi(*frame.ui, screen);
