@@ -238,7 +238,8 @@ AudioClip MakeRewarded() {
   // A major pentatonic running up an octave and a half: a quick, soft sparkle (it plays at every count-up).
   const float pent[5] = {0, 2, 4, 7, 9};
   for (int k = 0; k < 9; ++k) {
-    const float midi = 81.0f + pent[k % 5] + 12.0f * static_cast<float>(k / 5);
+    const int octave = k / 5;
+    const float midi = 81.0f + pent[k % 5] + 12.0f * static_cast<float>(octave);
     const float pan = k % 2 == 0 ? -0.5f : 0.5f;
     Bell(c, {0.04 * k, 0.4f, midi, 0.3f, pan}, 2.0f, 0.45f);
   }

@@ -128,8 +128,9 @@ void BuildUiGallery(Scene& scene) {
   // Every icon, six to a row, with its name under it.
   for (std::size_t i = 0; i < kIconCount; ++i) {
     const Icon icon = static_cast<Icon>(i);
-    const float x = -75.0f + static_cast<float>(i % 6) * 108.0f;
-    const float y = -390.0f - static_cast<float>(i / 6) * 190.0f;
+    const std::size_t column = i % 6, row = i / 6;
+    const float x = -75.0f + static_cast<float>(column) * 108.0f;
+    const float y = -390.0f - static_cast<float>(row) * 190.0f;
     const std::string name = std::string("Icon_") + IconName(icon);
     Named(AddIcon(root, name, UiPlace::At({x, y}, {96, 96}), icon, kInk));
     AddText(root, name + "_Label", UiPlace::At({x, y - 70}, {108, 30}), IconName(icon), 20.0f, {0.7f, 0.75f, 0.85f, 1.0f});
