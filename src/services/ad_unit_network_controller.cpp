@@ -71,7 +71,7 @@ void AdUnitNetworkController::LoadInterstitialAd() {
   Weak<AdUnitNetworkController> self(this);
   AdUnitSdk* sdk = sdk_;
   sdk_->LoadInterstitialAd(androidInterstitialAdID, AdRequest{},
-                           [sdk, self](std::shared_ptr<InterstitialAd> ad, std::optional<AdError> error) {
+                           [sdk, self](std::shared_ptr<InterstitialAd> ad, const std::optional<AdError>& error) {
                              PostTo(sdk, self, [ad = std::move(ad), error](AdUnitNetworkController& w) mutable {
                                w.OnInterstitialLoaded(std::move(ad), error);
                              });
@@ -86,11 +86,11 @@ void AdUnitNetworkController::OnInterstitialLoaded(std::shared_ptr<InterstitialA
   }
   // Two loads in flight both answer; the later ad replaces the earlier one.
   if (interstitialAd && interstitialAd != ad) interstitialAd->Destroy();
-  interstitialAd = ad;
+  interstitialAd = std::move(ad);
   TraceAd("interstitial", "loaded");
   Weak<AdUnitNetworkController> self(this);
   AdUnitSdk* sdk = sdk_;
-  ad->OnAdFullScreenContentClosed([sdk, self] {
+  interstitialAd->OnAdFullScreenContentClosed([sdk, self] {
     PostTo(sdk, self, [](AdUnitNetworkController& w) {
       TraceAd("interstitial", "closed");
       w.interstitialLoadCount = kLoadCountReset;
@@ -109,7 +109,7 @@ void AdUnitNetworkController::LoadRewardedAd() {
   Weak<AdUnitNetworkController> self(this);
   AdUnitSdk* sdk = sdk_;
   sdk_->LoadRewardedAd(androidRewardedAdID, AdRequest{},
-                       [sdk, self](std::shared_ptr<RewardedAd> ad, std::optional<AdError> error) {
+                       [sdk, self](std::shared_ptr<RewardedAd> ad, const std::optional<AdError>& error) {
                          PostTo(sdk, self, [ad = std::move(ad), error](AdUnitNetworkController& w) mutable {
                            w.OnRewardedLoaded(std::move(ad), error);
                          });
@@ -122,14 +122,14 @@ void AdUnitNetworkController::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, c
     return;
   }
   if (rewardedAd && rewardedAd != ad) rewardedAd->Destroy();
-  rewardedAd = ad;
+  rewardedAd = std::move(ad);
   TraceAd("rewarded", "loaded");
   Weak<AdUnitNetworkController> self(this);
   AdUnitSdk* sdk = sdk_;
-  ad->OnAdFullScreenContentFailed([sdk, self](const AdError& e) {
+  rewardedAd->OnAdFullScreenContentFailed([sdk, self](const AdError& e) {
     PostTo(sdk, self, [e](AdUnitNetworkController& w) { w.OnRewardedFailed(e); });
   });
-  ad->OnAdFullScreenContentClosed([sdk, self] {
+  rewardedAd->OnAdFullScreenContentClosed([sdk, self] {
     PostTo(sdk, self, [](AdUnitNetworkController& w) { w.OnRewardedClosed(); });
   });
 }

@@ -66,7 +66,7 @@ Routine LeaderboardManager::CRGetPlayerLeaderboardData(std::function<void(bool, 
 }
 
 Routine LeaderboardManager::CRConnectLeaderboardServices(std::function<void(bool)> callback) {
-  return CRGetPlayerLeaderboardData([cb = std::move(callback)](bool ok, std::string) { cb(ok); });
+  return CRGetPlayerLeaderboardData([cb = std::move(callback)](bool ok, const std::string&) { cb(ok); });
 }
 
 void LeaderboardManager::CheckConnectedToLeaderboardServices(std::function<void(bool)> callback) {
@@ -75,7 +75,7 @@ void LeaderboardManager::CheckConnectedToLeaderboardServices(std::function<void(
 
 void LeaderboardManager::CheckUsernameExists(std::string username, std::function<void(bool)> callback) {
   StartRoutine(CRGetPlayerLeaderboardData(
-      [name = std::move(username), cb = std::move(callback)](bool ok, std::string body) {
+      [name = std::move(username), cb = std::move(callback)](bool ok, const std::string& body) {
         // Only a failed read counts the name as taken: an empty board has every name free.
         if (!ok) {
           cb(true);
@@ -102,12 +102,12 @@ void LeaderboardManager::SetPlayerLeaderboardData() {
   const std::string name = prefs.GetString(PreferenceKeys::PPK_SAVED_USER_NAME, "");
   const int level = prefs.GetInt(PreferenceKeys::PPK_SAVED_LEVEL, 0);
   g_http->Get(SetLeaderboardDataUrl() + "/add-pipe/" + EscapeLeaderboardName(name) + "/" + std::to_string(level),
-              [](bool, std::string) {});
+              [](bool, const std::string&) {});
 }
 
 void LeaderboardManager::GetPlayerLeaderboardData(std::function<void(std::vector<LeaderboardParams>)> callback) {
   const int limit = maxUserAmount;
-  StartRoutine(CRGetPlayerLeaderboardData([limit, cb = std::move(callback)](bool ok, std::string body) {
+  StartRoutine(CRGetPlayerLeaderboardData([limit, cb = std::move(callback)](bool ok, const std::string& body) {
     std::vector<LeaderboardParams> entries;
     if (ok) {
       entries = ParseBoard(body);

@@ -103,7 +103,7 @@ std::string FindRedisServerProgram() {
   std::string folder;
   while (std::getline(folders, folder, ':')) {
     if (folder.empty()) continue;
-    const std::string candidate = folder + "/redis-server";
+    std::string candidate = folder + "/redis-server";
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return "";
@@ -143,6 +143,7 @@ bool RedisServerProcess::Launch(int port, std::string& error) {
       break;
   }
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 

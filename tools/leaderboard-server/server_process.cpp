@@ -88,6 +88,7 @@ std::unique_ptr<LeaderboardServerProcess> LeaderboardServerProcess::Start(
   }
   args.insert(args.end(), options.extra_args.begin(), options.extra_args.end());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
 

@@ -23,6 +23,7 @@ glm::vec2 Polar(glm::vec2 c, float r, float deg) {
 
 void StarShape(IconCanvas& k, glm::vec2 c, float outer, float inner, bool cut) {
   std::vector<glm::vec2> pts;
+  pts.reserve(10);
   for (int i = 0; i < 10; ++i) pts.push_back(Polar(c, i % 2 ? inner : outer, 36.0f * static_cast<float>(i)));
   k.Polygon(pts, cut);
 }

@@ -41,7 +41,7 @@ class SimulatedFullScreenAd : public Base, public std::enable_shared_from_this<S
     p.format = format_;
     p.duration = format_ == AdFormat::Rewarded ? s.rewardedDuration : s.interstitialDuration;
     p.closableAfter = format_ == AdFormat::Rewarded ? 0.0 : s.interstitialClosableAfter;
-    auto finished = [self, onReward] {
+    auto finished = [self, onReward = std::move(onReward)] {
       if (!onReward) return;
       self->sdk_.OnSdkThreadSoon([self, onReward] {
         if (self->state_.load() != kDestroyed) onReward(Reward{"reward", 1.0});

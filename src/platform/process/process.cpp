@@ -29,7 +29,7 @@ std::string FindProgram(const std::string& program) {
   while (from <= dirs.size()) {
     const std::size_t to = std::min(dirs.find(':', from), dirs.size());
     const std::string dir = to > from ? dirs.substr(from, to - from) : std::string(".");
-    const std::string candidate = dir + "/" + program;
+    std::string candidate = dir + "/" + program;
     struct stat info {};
     if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0) {
       return candidate;
