@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -79,9 +80,7 @@ std::unique_ptr<Quillmoor::BoardStore> OpenStore(const Quillmoor::StoreAddress& 
   return store;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Serve(int argc, char** argv) {
   CLI::App app{"Leaderboard server for Quillmoor: GET /lb/{write code}/add-pipe/{name}/{score} "
                "and GET /lb/{read code}/pipe"};
   int port = 0;
@@ -179,7 +178,21 @@ int main(int argc, char** argv) {
   std::cout << "listening on " << HostForDisplay(bind_address) << ":" << bound_port << std::endl;
   const bool clean = server.Run();
   finished.store(true);
-  pthread_kill(stopper.native_handle(), SIGTERM);  // wakes it if Run() ended on its own
+  // Wakes it if Run() ended on its own: SIGTERM is blocked in every thread and taken by its sigwait.
+  pthread_kill(stopper.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
   stopper.join();
   return clean ? 0 : kRunError;
+}
+
+}  // namespace
+
+// What nobody planned for (memory running out, a thread that cannot start) ends with its message and
+// the run-error status rather than an abort.
+int main(int argc, char** argv) {
+  try {
+    return Serve(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "quillmoor-leaderboard-server: " << error.what() << "\n";
+    return kRunError;
+  }
 }

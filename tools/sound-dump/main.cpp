@@ -5,13 +5,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 
 #include "content/sound_bank.h"
 #include "engine/audio/wav_file.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Dump(int argc, char** argv) {
   CLI::App app{"Writes every synthesised game clip to WAV files"};
   std::string dir = "sounds";
   int loops = 1;
@@ -62,4 +65,15 @@ int main(int argc, char** argv) {
                 clip->Seconds(), clip->Peak(), std::sqrt(squares / n), sum / n);
   }
   return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Dump(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "sound-dump: %s\n", error.what());
+    return 1;
+  }
 }
