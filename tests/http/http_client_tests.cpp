@@ -22,6 +22,7 @@ namespace Quillmoor {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 struct Outcome {
   int calls = 0;
@@ -82,7 +83,7 @@ class MisbehavingServer {
       });
     });
     server_.Get("/bytes", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(std::string("Ann|1\r\n\0\xff|\x01\n", 13), "application/octet-stream");
+      response.set_content("Ann|1\r\n\0\xff|\x01\n"s, "application/octet-stream");
     });
     server_.Get("/hang", [this](const httplib::Request&, httplib::Response& response) {
       std::unique_lock lock(mutex_);
@@ -201,8 +202,8 @@ TEST_F(HttpClientTest, TimesOutAServerThatNeverAnswers) {
 TEST_F(HttpClientTest, HandsOverTheBodyByteForByte) {
   const Outcome outcome = Fetch(server_.Url("/bytes"));
   EXPECT_TRUE(outcome.success);
-  EXPECT_EQ(outcome.body, std::string("Ann|1\r\n\0\xff|\x01\n", 13));
-  EXPECT_EQ(reports_.back().bytes, 13u);
+  EXPECT_EQ(outcome.body, "Ann|1\r\n\0\xff|\x01\n"s);
+  EXPECT_EQ(reports_.back().bytes, 12u);
 }
 
 TEST_F(HttpClientTest, CompletesOnlyInsidePollAlsoWhenTheRequestCannotStart) {
@@ -214,8 +215,8 @@ TEST_F(HttpClientTest, CompletesOnlyInsidePollAlsoWhenTheRequestCannotStart) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof(address);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
     close(fd);
     return static_cast<int>(ntohs(address.sin_port));
   }();
