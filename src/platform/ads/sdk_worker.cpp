@@ -5,17 +5,6 @@
 #include <algorithm>
 
 namespace Quillmoor {
-namespace {
-
-struct Later {
-  template <class T>
-  bool operator()(const T& a, const T& b) const {
-    return a.due != b.due ? a.due > b.due : a.order > b.order;
-  }
-};
-
-}  // namespace
-
 SdkWorker::SdkWorker() : thread_([this] { Run(); }) {}
 
 SdkWorker::~SdkWorker() {
@@ -31,7 +20,7 @@ void SdkWorker::Schedule(double due, std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(Task{due, nextOrder_++, std::move(task)});
-    std::push_heap(tasks_.begin(), tasks_.end(), Later{});
+    std::push_heap(tasks_.begin(), tasks_.end(), &SdkWorker::Later);
   }
   wake_.notify_one();
 }
@@ -58,7 +47,7 @@ void SdkWorker::Run() {
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || (open_ && HasDueLocked()); });
     if (stop_) return;
-    std::pop_heap(tasks_.begin(), tasks_.end(), Later{});
+    std::pop_heap(tasks_.begin(), tasks_.end(), &SdkWorker::Later);
     Task task = std::move(tasks_.back());
     tasks_.pop_back();
     busy_ = true;

@@ -36,6 +36,8 @@ class SdkWorker {
   };
   void Run();
   bool HasDueLocked() const;
+  // The heap's order: the earliest due first, ties in the order scheduled.
+  static bool Later(const Task& a, const Task& b) { return a.due != b.due ? a.due > b.due : a.order > b.order; }
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;

@@ -9,17 +9,6 @@
 #include <utility>
 
 namespace Quillmoor {
-namespace {
-
-struct Later {
-  template <class T>
-  bool operator()(const T& a, const T& b) const {
-    return a.due != b.due ? a.due > b.due : a.order > b.order;
-  }
-};
-
-}  // namespace
-
 SdkWorker::SdkWorker() = default;
 
 // Tasks not yet due are dropped with the worker, as the thread's would be.
@@ -27,7 +16,7 @@ SdkWorker::~SdkWorker() { stop_ = true; }
 
 void SdkWorker::Schedule(double due, std::function<void()> task) {
   tasks_.push_back(Task{due, nextOrder_++, std::move(task)});
-  std::push_heap(tasks_.begin(), tasks_.end(), Later{});
+  std::push_heap(tasks_.begin(), tasks_.end(), &SdkWorker::Later);
 }
 
 void SdkWorker::AdvanceTo(double now) {
@@ -37,7 +26,7 @@ void SdkWorker::AdvanceTo(double now) {
   open_ = true;
   // Tasks scheduled by tasks run too when they are due by now.
   while (HasDueLocked()) {
-    std::pop_heap(tasks_.begin(), tasks_.end(), Later{});
+    std::pop_heap(tasks_.begin(), tasks_.end(), &SdkWorker::Later);
     Task task = std::move(tasks_.back());
     tasks_.pop_back();
     busy_ = true;
