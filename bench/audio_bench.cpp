@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "content/music_loops.h"
-#include "content/sound_bank.h"
 #include "engine/audio/mixer.h"
+#include "sound/music_loops.h"
+#include "sound/sound_bank.h"
 
 namespace Quillmoor {
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <new>
 
-#include "content/ingame_scene.h"
+#include "builders/ingame_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"

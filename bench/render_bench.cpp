@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "content/meshes/tower_showcase.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl/egl_offscreen.h"
 #include "engine/render/gl/gl_render_system.h"
+#include "meshes/tower_showcase.h"
 
 
 namespace Quillmoor {

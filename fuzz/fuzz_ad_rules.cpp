@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/ad_data.h"
+#include "designer_data/ad_data.h"
 #include "fuzz_checks.h"
 
 namespace {

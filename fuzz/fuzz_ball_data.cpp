@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/ball_data.h"
+#include "designer_data/ball_data.h"
 #include "fuzz_checks.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/daily_reward_data.h"
+#include "designer_data/daily_reward_data.h"
 #include "fuzz_checks.h"
 
 namespace {

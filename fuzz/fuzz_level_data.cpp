@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/level_data.h"
-#include "content/music_loops.h"
+#include "designer_data/level_data.h"
 #include "fuzz_checks.h"
+#include "sound/music_loops.h"
 
 namespace {
 

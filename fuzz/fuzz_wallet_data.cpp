@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/wallet_data.h"
+#include "designer_data/wallet_data.h"
 #include "fuzz_checks.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "app/game_composition.h"
 #include "app/paths.h"
-#include "content/ad_data.h"
-#include "content/level_data.h"
-#include "content/services_object.h"
+#include "builders/services_object.h"
+#include "designer_data/ad_data.h"
+#include "designer_data/level_data.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "content/data_reader.h"
+#include "engine/data/data_reader.h"
 
 namespace Quillmoor {
 

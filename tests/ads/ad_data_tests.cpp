@@ -2,8 +2,8 @@
 // that name file, field and reason, and the shipped defaults bringing a rewarded ad within seconds.
 #include <gtest/gtest.h>
 
-#include "content/ad_data.h"
-#include "content/ads_object.h"
+#include "builders/ads_object.h"
+#include "designer_data/ad_data.h"
 #include "engine/core/engine.h"
 #include "engine/storage/preference_store.h"
 #include "platform/ads/simulated_ads.h"

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/ingame_scene.h"
+#include "builders/ingame_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"

@@ -3,7 +3,7 @@
 // is up and taking the tap that closes it, and what a rewarded ad pays on each network.
 #include <gtest/gtest.h>
 
-#include "content/ads_object.h"
+#include "builders/ads_object.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/storage/preference_store.h"

@@ -5,10 +5,10 @@
 // ring it died on and the countdown full again; a second death ends the attempt.
 #include <gtest/gtest.h>
 
-#include "content/ad_data.h"
-#include "content/game_scenes.h"
-#include "content/level_data.h"
-#include "content/services_object.h"
+#include "builders/game_scenes.h"
+#include "builders/services_object.h"
+#include "designer_data/ad_data.h"
+#include "designer_data/level_data.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"

@@ -1,7 +1,7 @@
 // The game's synthesised clips: each one exists under its name, makes sound, stays below full scale with no
 // DC offset, starts and ends at rest (effects) or joins its end to its start (music), and is the same on
 // every build. The music loops built on the worker, and handed back to the mixer before they are freed.
-#include "content/sound_bank.h"
+#include "sound/sound_bank.h"
 
 #include <gtest/gtest.h>
 

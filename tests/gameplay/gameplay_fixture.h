@@ -14,14 +14,13 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
-#include "content/ingame_scene.h"
-#include "content/services_object.h"
-#include "content/sound_bank.h"
-#include "engine/core/trace.h"
+#include "builders/ingame_scene.h"
+#include "builders/services_object.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
+#include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/storage/preference_store.h"
@@ -29,14 +28,15 @@
 #include "gameplay/ingame_views.h"
 #include "gameplay/level_configuration.h"
 #include "gameplay/player_controller.h"
+#include "gameplay/service_access.h"
 #include "gameplay/stack_controller.h"
 #include "progression/coin_manager.h"
 #include "progression/preference_keys.h"
 #include "scene/pool_manager.h"
-#include "gameplay/service_access.h"
 #include "services/leaderboard_manager.h"
 #include "services/services_manager.h"
 #include "services/sound_manager.h"
+#include "sound/sound_bank.h"
 
 namespace Quillmoor::testing {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/ingame_scene.h"
-#include "content/level_data.h"
+#include "builders/ingame_scene.h"
+#include "designer_data/level_data.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/level_data.h"
+#include "designer_data/level_data.h"
 
 namespace Quillmoor {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "content/level_data.h"
+#include "designer_data/level_data.h"
 #include "engine/core/trace.h"
 #include "gameplay_fixture.h"
 

@@ -2,9 +2,9 @@
 // shop's and the schedule's rules, and a bad file is refused naming file, field and reason.
 #include <set>
 
-#include "content/ball_data.h"
-#include "content/daily_reward_data.h"
-#include "content/wallet_data.h"
+#include "designer_data/ball_data.h"
+#include "designer_data/daily_reward_data.h"
+#include "designer_data/wallet_data.h"
 #include "service_test_fixture.h"
 
 namespace Quillmoor::testing {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "content/meshes/ball_meshes.h"
-#include "content/meshes/content_meshes.h"
-#include "content/meshes/effect_meshes.h"
-#include "content/meshes/tower_meshes.h"
+#include "meshes/ball_meshes.h"
+#include "meshes/content_meshes.h"
+#include "meshes/effect_meshes.h"
+#include "meshes/tower_meshes.h"
 
 namespace Quillmoor {
 namespace {

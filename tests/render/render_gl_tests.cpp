@@ -10,8 +10,6 @@
 
 #include <GLES3/gl3.h>
 
-#include "content/meshes/content_meshes.h"
-#include "content/meshes/tower_showcase.h"
 #include "engine/core/scene.h"
 #include "engine/render/builtin_assets.h"
 #include "engine/render/mesh_renderer.h"
@@ -20,6 +18,8 @@
 #include "engine/render/texture.h"
 #include "engine/render/ui_draw_list.h"
 #include "gl_test_fixture.h"
+#include "meshes/content_meshes.h"
+#include "meshes/tower_showcase.h"
 
 namespace Quillmoor::testing {
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/meshes/tower_showcase.h"
 #include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl/egl_offscreen.h"
 #include "engine/render/gl/gl_render_system.h"
+#include "meshes/tower_showcase.h"
 
 using namespace Quillmoor;
 

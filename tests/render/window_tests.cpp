@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include "content/meshes/tower_showcase.h"
 #include "engine/core/engine.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
+#include "meshes/tower_showcase.h"
 #include "platform/process/process_clock.h"
-#include "platform/sdl/letterbox.h"
 #include "platform/sdl/game_window.h"
+#include "platform/sdl/letterbox.h"
 
 namespace Quillmoor {
 namespace {

@@ -3,7 +3,7 @@
 // ring ghosts that start again at scale 1 and opaque white, and copies made ahead of play.
 #include <gtest/gtest.h>
 
-#include "content/ingame_templates.h"
+#include "builders/ingame_templates.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"

@@ -3,7 +3,7 @@
 // created winning ties), and a coin's spin ending on collection and starting anew on reuse.
 #include <gtest/gtest.h>
 
-#include "content/ingame_templates.h"
+#include "builders/ingame_templates.h"
 #include "gameplay_fixture.h"
 #include "scene/coin_controller.h"
 

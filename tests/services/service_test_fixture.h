@@ -13,8 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/services_object.h"
-#include "content/sound_bank.h"
+#include "builders/services_object.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -24,6 +23,7 @@
 #include "platform/share/share_sheet.h"
 #include "services/release_settings.h"
 #include "services/services_manager.h"
+#include "sound/sound_bank.h"
 
 namespace Quillmoor::testing {
 

@@ -2,9 +2,9 @@
 // shipped data, and the finger's part in the ad overlay.
 #include "soak_game.h"
 
-#include "content/ad_data.h"
-#include "content/game_scenes.h"
-#include "content/level_data.h"
+#include "builders/game_scenes.h"
+#include "designer_data/ad_data.h"
+#include "designer_data/level_data.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
 #include "progression/preference_keys.h"

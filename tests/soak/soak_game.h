@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "content/services_object.h"
+#include "builders/services_object.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/storage/preference_store.h"

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <sstream>
 
-#include "content/view_style.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_frame.h"
 #include "gameplay/ingame_manager.h"
 #include "gameplay/player_controller.h"
+#include "layouts/view_style.h"
 #include "progression/preference_keys.h"
 #include "ui/character_view_controller.h"
 #include "ui/leaderboard_view_controller.h"

@@ -3,7 +3,7 @@
 // survival over scene loads and a second manager's self-destruction, and view switching.
 #include <cmath>
 
-#include "content/view_manager_object.h"
+#include "builders/view_manager_object.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/base_view_controller.h"

@@ -1,15 +1,15 @@
 // The Home scene and view: the saved level created at first launch, the level and coin texts, the
 // settings slide in three pairs (and out of sight at rest), the sound and music switches with the
 // click played first, the reward badge, the menu buttons' targets, and the decorative ball.
-#include "content/home_scene.h"
+#include "builders/home_scene.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
+#include "progression/character_container.h"
 #include "progression/coin_manager.h"
 #include "progression/preference_keys.h"
 #include "progression/reward_date_time.h"
 #include "services/services_manager.h"
 #include "services/sound_manager.h"
-#include "progression/character_container.h"
 #include "ui/home_manager.h"
 #include "ui/home_view_controller.h"
 #include "views_fixture.h"

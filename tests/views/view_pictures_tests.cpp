@@ -4,12 +4,12 @@
 // screen is also written there as a PNG to look at.
 #include <cstdlib>
 
-#include "content/view_style.h"
 #include "engine/render/gl/egl_offscreen.h"
 #include "engine/render/gl/gl_render_system.h"
 #include "engine/ui/render_bridge/ui_render_bridge.h"
 #include "gameplay/ingame_manager.h"
 #include "gameplay/player_controller.h"
+#include "layouts/view_style.h"
 #include "progression/coin_manager.h"
 #include "progression/preference_keys.h"
 #include "services/services_manager.h"

@@ -15,11 +15,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "content/ad_data.h"
-#include "content/game_scenes.h"
-#include "content/level_data.h"
-#include "content/services_object.h"
-#include "content/sound_bank.h"
+#include "builders/game_scenes.h"
+#include "builders/services_object.h"
+#include "designer_data/ad_data.h"
+#include "designer_data/level_data.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
@@ -30,6 +29,7 @@
 #include "gameplay/service_access.h"
 #include "platform/ads/simulated_ads.h"
 #include "services/ad_overlay_view.h"
+#include "sound/sound_bank.h"
 #include "ui/ui_lookup.h"
 #include "ui/view_manager.h"
 

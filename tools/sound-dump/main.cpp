@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "content/sound_bank.h"
 #include "engine/audio/wav_file.h"
+#include "sound/sound_bank.h"
 
 namespace {
 

@@ -1,0 +1,158 @@
+// WebGame: the browser's pieces for GameComposition: the canvas (input first) and its WebGL2
+// renderer, Web Audio, the preference folder copied to IndexedDB, the Notification and Web Share
+// presenters, links in a new tab, and the designer data packaged with the page.
+#include "app/web/web_game.h"
+
+#include <emscripten/emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "app/game_composition.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/trace.h"
+#include "engine/render/gl/gl_render_system.h"
+#include "engine/render/render_system.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_canvas.h"
+#include "platform/web/web_notifications.h"
+#include "platform/web/web_share.h"
+#include "platform/web/web_storage.h"
+
+namespace Quillmoor {
+namespace {
+
+constexpr const char* kContentDir = "/data";  // packaged with the page
+constexpr const char* kCacheDir = "/tmp/quillmoor-cache";
+
+UiSystemOptions WebUiOptions(glm::ivec2 screen) {
+  UiSystemOptions o;
+  o.regularFont = "/fonts/DejaVuSans.ttf";
+  o.boldFont = "/fonts/DejaVuSans-Bold.ttf";
+  o.screenSize = screen;
+  return o;
+}
+
+// clang-format off
+EM_JS(void, qm_open_url, (const char* url), {
+  window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+// clang-format on
+
+}  // namespace
+
+WebGameOptions ParseWebGameOptions(std::string_view query) {
+  WebGameOptions o;
+  if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+  while (!query.empty()) {
+    const std::size_t amp = query.find('&');
+    const std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+    const std::size_t eq = pair.find('=');
+    const std::string_view key = pair.substr(0, eq);
+    const std::string value(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
+    if (key == "trace") {
+      o.trace = value != "0";
+    } else if (key == "seed") {
+      char* end = nullptr;
+      const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
+      if (!value.empty() && *end == '\0') o.seed = seed;
+    } else if (key == "scene") {
+      o.scene = value;
+    }
+  }
+  return o;
+}
+
+struct WebGame::Parts {
+  // The canvas's context outlives every scene and asset that drew with it.
+  std::unique_ptr<WebCanvas> canvas;
+  std::unique_ptr<RenderSystem> renderer;
+  WebStorage storage;
+  std::unique_ptr<GameComposition> game;
+};
+
+WebGame::WebGame() = default;
+WebGame::~WebGame() {
+  parts_.reset();
+  Trace::Close();
+}
+
+std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::string& error) {
+  if (options.seed) Random::Seed(*options.seed);
+  // Trace lines reach the console whole: the page's stdout writes one console line per newline.
+  if (options.trace && !Trace::Open("/dev/stdout")) {
+    error = "cannot open the trace on the console";
+    return nullptr;
+  }
+  std::unique_ptr<WebGame> game(new WebGame());
+  game->parts_ = std::make_unique<Parts>();
+  Parts& p = *game->parts_;
+
+  WebCanvas::OpenResult canvas = WebCanvas::Open();
+  if (!canvas.canvas) {
+    error = canvas.error;
+    return nullptr;
+  }
+  p.canvas = std::move(canvas.canvas);
+  GlRenderSystemResult renderer = CreateGlRenderSystem(p.canvas->target());
+  if (!renderer.system) {
+    error = "cannot start the renderer (" + renderer.error + ")";
+    return nullptr;
+  }
+  p.renderer = std::move(renderer.system);
+  p.canvas->AttachRenderer(p.renderer.get());
+  ::mkdir("/tmp", 0755);
+  ::mkdir(kCacheDir, 0755);
+
+  GameBackend backend;
+  backend.contentDir = kContentDir;
+  backend.dataDir = WebStorage::kDataDir;
+  backend.cacheDir = kCacheDir;
+  backend.window = p.canvas.get();
+  backend.renderer = p.renderer.get();
+  backend.ui = WebUiOptions(p.renderer->screenSize());
+  backend.openSound = [](AudioSystem& audio) {
+    WebAudioOutput::OpenResult output = WebAudioOutput::Open(audio);
+    return SoundOutputResult{std::move(output.output), std::move(output.error)};
+  };
+  backend.preferenceStorage = &p.storage;
+  // A save is only kept once the folder reaches IndexedDB.
+  backend.preferencesSaved = [] { WebStorage::Sync(); };
+  backend.notificationPresenter = WebNotificationPresenter();
+  backend.sharePresenter = WebSharePresenter();
+  backend.urlOpener = [](const std::string& url) { qm_open_url(url.c_str()); };
+  GameRunOptions run;
+  run.firstScene = options.scene;
+  GameComposition::Result composed = GameComposition::Compose(backend, run);
+  if (!composed.game) {
+    error = composed.problems.empty() ? "the game could not start" : composed.problems.front();
+    return nullptr;
+  }
+  p.game = std::move(composed.game);
+  return game;
+}
+
+std::optional<glm::vec2> WebGame::FindElementOnPage(std::string_view name) const {
+  const std::optional<glm::vec2> screen = parts_->game->FindElement(name);
+  if (!screen) return std::nullopt;
+  return parts_->canvas->ScreenToCss(*screen);
+}
+
+void WebGame::BackgroundTick(double nowSeconds) {
+  // Animation frames stop while the page is hidden; the paused app still keeps its clocks, saves
+  // and notifications going, as a phone's would in the background.
+  if (parts_->game->engine().paused() && nowSeconds - lastNow_ >= kBackgroundTickSeconds * 0.9) Frame(nowSeconds);
+}
+
+void WebGame::Frame(double nowSeconds) {
+  const double delta = lastNow_ < 0.0 ? 0.0 : nowSeconds - lastNow_;
+  lastNow_ = nowSeconds;
+  parts_->game->engine().RunFrame(delta);
+}
+
+}  // namespace Quillmoor

@@ -1,0 +1,86 @@
+// The browser's entry point: loads the kept data folder from IndexedDB, then starts the game and
+// hands its frames to the browser's animation-frame loop. Start-up failures are shown on the page.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/web/web_game.h"
+#include "platform/web/web_storage.h"
+
+namespace {
+
+std::unique_ptr<Quillmoor::WebGame> g_game;
+
+// clang-format off
+EM_JS(char*, qm_page_query, (), {
+  const q = window.location.search || "";
+  const n = lengthBytesUTF8(q) + 1;
+  const p = _malloc(n);
+  stringToUTF8(q, p, n);
+  return p;
+});
+
+EM_JS(void, qm_page_failed, (const char* why), {
+  const text = UTF8ToString(why);
+  console.error('quillmoor: ' + text);
+  if (Module.qmShowError) Module.qmShowError(text);
+});
+// The page's own measurements: start to first drawn frame (ms since navigation began), and the
+// time each frame spends in the game (update and GL submission; the browser draws after it).
+EM_JS(void, qm_count_frame, (double ms), {
+  if (!Module.qmFrameStats) {
+    Module.qmFirstFrameMs = performance.now();
+    Module.qmFrameStats = { frames: 0, totalMs: 0, maxMs: 0 };
+  }
+  const s = Module.qmFrameStats;
+  s.frames++;
+  s.totalMs += ms;
+  s.maxMs = Math.max(s.maxMs, ms);
+});
+// clang-format on
+
+void RunFrame(void*) {
+  const double start = emscripten_get_now();
+  g_game->Frame(start / 1000.0);
+  qm_count_frame(emscripten_get_now() - start);
+}
+
+void BackgroundTick(void*) {
+  if (g_game) g_game->BackgroundTick(emscripten_get_now() / 1000.0);
+}
+
+void StartGame(bool /*dataKept*/) {
+  char* query = qm_page_query();
+  const Quillmoor::WebGameOptions options = Quillmoor::ParseWebGameOptions(query);
+  std::free(query);
+  std::string error;
+  g_game = Quillmoor::WebGame::Start(options, error);
+  if (!g_game) {
+    qm_page_failed(error.c_str());
+    return;
+  }
+  emscripten_set_main_loop_arg(RunFrame, nullptr, 0, false);
+  emscripten_set_interval(BackgroundTick, Quillmoor::WebGame::kBackgroundTickSeconds * 1000.0, nullptr);
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const float* qm_web_find_element(const char* name) {
+  static float at[2];
+  if (!g_game) return nullptr;
+  const std::optional<glm::vec2> css = g_game->FindElementOnPage(name);
+  if (!css) return nullptr;
+  at[0] = css->x;
+  at[1] = css->y;
+  return at;
+}
+
+int main() {
+  Quillmoor::WebStorage::Load(StartGame);
+  return 0;
+}

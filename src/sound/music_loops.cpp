@@ -1,0 +1,376 @@
+// Music loops: each song is a key, a tempo, a four-chord progression played twice over eight bars, and
+// styles for bass, chords, lead and drums. Everything is rendered on circular canvases, so note and
+// reverb tails that run past the last bar sound at the start of the next pass: the loop has no seam.
+// Relies on engine/audio synth and instruments; a fixed seed per song keeps the melodies the same each run.
+#include "sound/music_loops.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/instruments.h"
+#include "engine/audio/synth.h"
+
+namespace Quillmoor {
+
+using namespace synth;
+
+namespace {
+
+enum class BassStyle { kOctaves, kPulse, kWalk };
+enum class ChordStyle { kOffbeatPiano, kPadAndPiano, kPluckArp };
+enum class LeadVoice { kLead, kPluck, kBell };
+
+struct Song {
+  const char* title;
+  int root;  // MIDI of the tonic in the bass octave
+  float bpm;
+  std::array<int, 4> progression;  // scale degrees of the chord roots, one chord a bar
+  BassStyle bass;
+  ChordStyle chords;
+  LeadVoice lead;
+  float swing;  // delays off-beat eighths by this fraction of a sixteenth
+  bool shaker;
+  int rhythmA;
+  int rhythmB;
+  uint32_t seed;
+};
+
+// Major keys only: the darker loops start their progression on the sixth degree.
+constexpr std::array<Song, 6> kSongs = {{
+    {"morning", 36, 112.0f, {0, 4, 5, 3}, BassStyle::kPulse, ChordStyle::kPadAndPiano, LeadVoice::kPluck, 0.0f, true, 0, 2, 101},
+    {"breeze", 43, 120.0f, {0, 5, 3, 4}, BassStyle::kOctaves, ChordStyle::kPluckArp, LeadVoice::kLead, 0.0f, false, 1, 3, 202},
+    {"bounce", 41, 126.0f, {0, 3, 1, 4}, BassStyle::kWalk, ChordStyle::kOffbeatPiano, LeadVoice::kBell, 0.35f, false, 3, 0, 303},
+    {"sunset", 38, 100.0f, {3, 0, 4, 5}, BassStyle::kPulse, ChordStyle::kPadAndPiano, LeadVoice::kLead, 0.2f, true, 2, 1, 404},
+    {"arcade", 36, 132.0f, {5, 3, 0, 4}, BassStyle::kOctaves, ChordStyle::kPluckArp, LeadVoice::kLead, 0.0f, true, 0, 3, 505},
+    {"skyline", 39, 116.0f, {0, 2, 3, 4}, BassStyle::kWalk, ChordStyle::kOffbeatPiano, LeadVoice::kPluck, 0.0f, false, 1, 2, 606},
+}};
+
+constexpr int kBars = 8;
+constexpr std::array<int, 7> kMajor = {0, 2, 4, 5, 7, 9, 11};
+
+// Lead rhythms over two bars, in sixteenths: {start, length}.
+struct Hit {
+  int start;
+  int length;
+};
+const std::vector<std::vector<Hit>> kRhythms = {
+    {{0, 4}, {4, 2}, {6, 2}, {8, 4}, {12, 4}, {16, 2}, {18, 2}, {20, 4}, {24, 8}},
+    {{0, 3}, {3, 3}, {6, 2}, {8, 2}, {10, 2}, {12, 4}, {16, 6}, {22, 2}, {24, 4}, {28, 4}},
+    {{2, 2}, {4, 2}, {6, 4}, {10, 2}, {12, 4}, {16, 2}, {18, 2}, {20, 2}, {22, 2}, {24, 8}},
+    {{0, 2}, {2, 2}, {4, 4}, {8, 2}, {10, 2}, {12, 4}, {16, 4}, {20, 4}, {24, 6}, {30, 2}},
+};
+
+int Floor7(int k) { return k >= 0 ? k / 7 : -((-k + 6) / 7); }
+
+// Pitch of scale index k (any integer) counted from `tonic`.
+int ScalePitch(int tonic, int k) {
+  const int octave = Floor7(k);
+  return tonic + 12 * octave + kMajor[static_cast<size_t>(k - 7 * octave)];
+}
+
+bool IsChordTone(int k, int degree) {
+  const int rel = ((k - degree) % 7 + 7) % 7;
+  return rel == 0 || rel == 2 || rel == 4;
+}
+
+class Composer {
+ public:
+  Composer(const Song& song, std::string name)
+      : song_(song), name_(std::move(name)), beat_(60.0 / song.bpm), half_(Frames(beat_ * 4.0 * kBars / 2)), rng_(song.seed) {}
+
+  // Each bus lives only until it is mixed down, and the lead is its own bus's canvas, so building a
+  // loop holds at most two and a half loop-lengths of stereo floats at once (the game builds a loop
+  // while a level starts).
+  AudioClip Render() {
+    Canvas master = Backing();
+    Fill(master);
+    master.Mix(MelodicBus(), 0, 1.0f);
+    Finish(master, 0.85f);
+    return ToClip(name_, std::move(master), 2);
+  }
+
+ private:
+  // Drums and bass repeat every four bars: a four-bar circular canvas played twice is exactly the
+  // eight-bar backing, at half the cost.
+  Canvas Backing() {
+    Canvas drums(half_, true);
+    Canvas bass(half_, true);
+    for (int bar = 0; bar < kBars / 2; ++bar) {
+      Drums(drums, bar);
+      Bass(bass, bar);
+    }
+    Canvas backing(2 * half_, true);
+    for (int64_t offset : {int64_t{0}, half_}) {
+      backing.Mix(drums, offset, 1.0f);
+      backing.Mix(bass, offset, 1.0f);
+    }
+    return backing;
+  }
+
+  // Chords (four bars, played twice) and the echoed lead, in one reverberant bus. The chords are
+  // added to the echoed lead rather than both to an empty bus: a sum of two is the same either way.
+  Canvas MelodicBus() {
+    Canvas melodic(2 * half_, true);
+    {
+      Canvas chords(half_, true);
+      for (int bar = 0; bar < kBars / 2; ++bar) Chords(chords, bar);
+      Melody(melodic);
+      Echo(melodic, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true);
+      melodic.Mix(chords, 0, 1.0f);
+      melodic.Mix(chords, half_, 1.0f);
+    }
+    Reverb(melodic, 0.55f, 0.45f, 0.3f);
+    return melodic;
+  }
+
+  int Degree(int bar) const { return song_.progression[static_cast<size_t>(bar % 4)]; }
+
+  // Start of sixteenth `step` of `bar`, with the song's swing on the off-beats.
+  double At(int bar, int step) const {
+    const double sixteenth = beat_ / 4.0;
+    double t = (bar * 16 + step) * sixteenth;
+    if (step % 4 == 2) t += song_.swing * sixteenth;
+    if (step % 2 == 1) t += 0.5 * song_.swing * sixteenth;
+    return t;
+  }
+  float Sixteenths(int n) const { return static_cast<float>(beat_ / 4.0 * n); }
+
+  void Drums(Canvas& drums, int bar) {
+    Kick(drums, At(bar, 0), 0.7f);
+    Kick(drums, At(bar, 8), 0.65f);
+    if (bar % 2 == 1) Kick(drums, At(bar, 10), 0.45f);
+    Snare(drums, At(bar, 4), 0.45f, 71u + static_cast<uint32_t>(bar));
+    Snare(drums, At(bar, 12), 0.45f, 83u + static_cast<uint32_t>(bar));
+    for (int s = 0; s < 16; s += 2) {
+      const bool open = s == 14 && bar % 2 == 1;
+      HiHat(drums, At(bar, s), (s % 4 == 0 ? 0.16f : 0.11f) * (open ? 0.8f : 1.0f), open, 0.25f);
+    }
+    if (song_.shaker) {
+      for (int s = 0; s < 16; ++s) Shaker(drums, At(bar, s), s % 4 == 2 ? 0.09f : 0.05f, 300u + static_cast<uint32_t>(bar * 16 + s), -0.35f);
+    }
+  }
+
+  // A small snare run on the last beat tells the ear the loop turns over.
+  void Fill(Canvas& master) {
+    for (int s = 13; s < 16; ++s) {
+      Snare(master, At(kBars - 1, s), 0.22f + 0.07f * static_cast<float>(s - 13), 91u + static_cast<uint32_t>(s));
+    }
+  }
+
+  int BassPitch(int degree) const {
+    int p = ScalePitch(song_.root, degree);
+    while (p > song_.root + 9) p -= 12;
+    return p;
+  }
+
+  void Bass(Canvas& bass, int bar) {
+    const int degree = Degree(bar);
+    const float root = static_cast<float>(BassPitch(degree));
+    auto play = [&](int step, int length, float midi, float velocity) {
+      PluckBass(bass, {At(bar, step), Sixteenths(length) * 0.85f, midi, velocity * 0.5f, 0.0f});
+    };
+    switch (song_.bass) {
+      case BassStyle::kOctaves:
+        for (int s = 0; s < 16; s += 2) play(s, 2, root + (s % 4 == 2 ? 12.0f : 0.0f), s % 4 == 0 ? 0.95f : 0.7f);
+        break;
+      case BassStyle::kPulse: {
+        const float fifth = static_cast<float>(ScalePitch(song_.root, degree + 4) - ScalePitch(song_.root, degree)) + root;
+        play(0, 3, root, 1.0f);
+        play(3, 1, root, 0.6f);
+        play(6, 2, root, 0.8f);
+        play(8, 3, root, 0.95f);
+        play(12, 2, fifth, 0.8f);
+        play(14, 2, root + 12.0f, 0.65f);
+        break;
+      }
+      case BassStyle::kWalk: {
+        const int base = BassPitch(degree);
+        const int third = base + ScalePitch(song_.root, degree + 2) - ScalePitch(song_.root, degree);
+        const int fifth = base + ScalePitch(song_.root, degree + 4) - ScalePitch(song_.root, degree);
+        // Step into the next bar's root from a scale tone below it.
+        const int next = BassPitch(Degree(bar + 1));
+        const int approach = next - (ScalePitch(song_.root, Degree(bar + 1)) - ScalePitch(song_.root, Degree(bar + 1) - 1));
+        const int notes[4] = {base, third, fifth, approach};
+        for (int b = 0; b < 4; ++b) play(4 * b, 4, static_cast<float>(notes[b]), b == 0 ? 1.0f : 0.8f);
+        break;
+      }
+    }
+  }
+
+  // The triad of this bar in the inversion nearest to the previous voicing, kept in the middle register.
+  std::array<int, 3> Voicing(int degree) {
+    std::array<int, 3> best{};
+    int bestCost = 1 << 30;
+    const int tonic = song_.root + 24;
+    for (int octave = -2; octave <= 1; ++octave) {
+      for (int inversion = 0; inversion < 3; ++inversion) {
+        std::array<int, 3> v{};
+        for (int n = 0; n < 3; ++n) {
+          // An inversion lifts the lowest notes of the root position by an octave.
+          const int index = degree + 2 * n + (n < inversion ? 7 : 0) + 7 * octave;
+          v[static_cast<size_t>(n)] = ScalePitch(tonic, index);
+        }
+        const int low = std::min({v[0], v[1], v[2]});
+        const int high = std::max({v[0], v[1], v[2]});
+        if (low < 53 || high > 77) continue;
+        const int cost = std::abs(v[0] + v[1] + v[2] - voicingSum_);
+        if (cost < bestCost) {
+          bestCost = cost;
+          best = v;
+        }
+      }
+    }
+    voicingSum_ = best[0] + best[1] + best[2];
+    return best;
+  }
+
+  void Chords(Canvas& chords, int bar) {
+    const std::array<int, 3> chord = Voicing(Degree(bar));
+    const float barLength = Sixteenths(16);
+    switch (song_.chords) {
+      case ChordStyle::kOffbeatPiano:
+        for (int s = 2; s < 16; s += 4) {
+          for (int n : chord) ElectricPiano(chords, {At(bar, s), Sixteenths(1) * 1.3f, static_cast<float>(n), 0.26f, (n - 65) / 14.0f});
+        }
+        for (int n : chord) SoftPad(chords, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.07f, 0.0f});
+        break;
+      case ChordStyle::kPadAndPiano:
+        for (int n : chord) SoftPad(chords, {At(bar, 0), barLength - 0.12f, static_cast<float>(n), 0.12f, (n - 65) / 12.0f});
+        for (int s : {0, 6, 10}) {
+          for (int n : chord) ElectricPiano(chords, {At(bar, s), Sixteenths(s == 0 ? 5 : 3), static_cast<float>(n), s == 0 ? 0.22f : 0.16f, (n - 65) / 12.0f});
+        }
+        break;
+      case ChordStyle::kPluckArp: {
+        static constexpr int kPattern[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+        for (int s = 0; s < 16; ++s) {
+          const int i = kPattern[s % 8];
+          const int pitch = chord[static_cast<size_t>(i % 3)] + 12 * (i / 3);
+          Pluck(chords, {At(bar, s), Sixteenths(1), static_cast<float>(pitch), s % 4 == 0 ? 0.3f : 0.2f, s % 2 ? 0.45f : -0.45f}, 0.45f);
+        }
+        for (int n : chord) SoftPad(chords, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.06f, 0.0f});
+        break;
+      }
+    }
+  }
+
+  // Chooses a scale index for a note: chord tones on strong positions, steps elsewhere, with a contour that
+  // turns at the edges of the lead's range.
+  int Pick(int degree, bool strong, int lo, int hi) {
+    if (cur_ <= lo + 1) direction_ = 1;
+    if (cur_ >= hi - 1) direction_ = -1;
+    if (rng_.Uniform() < 0.25f) direction_ = -direction_;
+    int best = cur_;
+    float bestCost = 1e9f;
+    for (int k = lo; k <= hi; ++k) {
+      if (strong && !IsChordTone(k, degree)) continue;
+      const int move = k - cur_;
+      if (!strong && (move == 0 || std::abs(move) > 2)) continue;
+      float cost = static_cast<float>(std::abs(move - direction_));
+      if (move == 0) cost += 1.5f;
+      cost += 0.9f * rng_.Uniform();
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = k;
+      }
+    }
+    cur_ = best;
+    return best;
+  }
+
+  struct Played {
+    int bar;
+    int step;
+    int length;
+    int index;
+  };
+
+  void Phrase(int firstBar, const std::vector<Hit>& rhythm, bool resolve, std::vector<Played>& out) {
+    const int lo = 3;
+    const int hi = 15;
+    for (size_t h = 0; h < rhythm.size(); ++h) {
+      const Hit& hit = rhythm[h];
+      const int bar = firstBar + hit.start / 16;
+      const int step = hit.start % 16;
+      const bool lastHit = h + 1 == rhythm.size();
+      const int degree = Degree(bar);
+      int index;
+      if (resolve && lastHit) {
+        // End the eight bars on the tonic nearest to where the line is.
+        index = 7;
+        for (int k = lo; k <= hi; ++k) {
+          if (k % 7 == 0 && std::abs(k - cur_) < std::abs(index - cur_)) index = k;
+        }
+        cur_ = index;
+      } else {
+        index = Pick(degree, step % 8 == 0 || hit.length >= 4, lo, hi);
+      }
+      out.push_back({bar, step, hit.length, index});
+    }
+  }
+
+  void Melody(Canvas& lead) {
+    const std::vector<Hit>& a = kRhythms[static_cast<size_t>(song_.rhythmA)];
+    std::vector<Hit> b = kRhythms[static_cast<size_t>(song_.rhythmB)];
+    // The closing phrase ends on a held note half a beat before the loop point, so the loop can breathe.
+    while (!b.empty() && b.back().start >= 24) b.pop_back();
+    b.push_back({24, 6});
+    std::vector<Played> notes;
+    cur_ = 9;
+    Phrase(0, a, false, notes);
+    Phrase(2, a, false, notes);
+    const size_t firstHalf = notes.size() / 2;
+    for (size_t i = 0; i < firstHalf; ++i) notes.push_back({notes[i].bar + 4, notes[i].step, notes[i].length, notes[i].index});
+    cur_ = notes[notes.size() - 1].index;
+    Phrase(6, b, true, notes);
+    const int tonic = song_.root + 24;
+    for (const Played& n : notes) {
+      Note note{At(n.bar, n.step), Sixteenths(n.length) * 0.8f, static_cast<float>(ScalePitch(tonic, n.index)), 1.0f, 0.1f};
+      switch (song_.lead) {
+        case LeadVoice::kLead:
+          note.velocity = 0.3f;
+          Lead(lead, note);
+          break;
+        case LeadVoice::kPluck:
+          note.velocity = 0.5f;
+          Pluck(lead, note, 0.75f);
+          break;
+        case LeadVoice::kBell:
+          note.velocity = 0.26f;
+          note.hold += 0.3f;
+          Bell(lead, note, 1.0f, 0.6f);
+          break;
+      }
+    }
+  }
+
+  const Song& song_;
+  std::string name_;
+  double beat_;
+  int64_t half_;
+  Rng rng_;
+  int voicingSum_ = 3 * 64;
+  int cur_ = 9;
+  int direction_ = 1;
+};
+
+}  // namespace
+
+int MusicLoopCount() { return static_cast<int>(kSongs.size()); }
+
+std::string MusicLoopName(int index) {
+  assert(index >= 0 && index < MusicLoopCount());
+  return std::string("music_") + kSongs[static_cast<size_t>(index)].title;
+}
+
+AudioClip MakeMusicLoop(int index) {
+  assert(index >= 0 && index < MusicLoopCount());
+  return Composer(kSongs[static_cast<size_t>(index)], MusicLoopName(index)).Render();
+}
+
+}  // namespace Quillmoor
