@@ -20,13 +20,6 @@
 namespace Quillmoor {
 namespace {
 
-std::shared_ptr<Material> Lit(const glm::vec4& color, float gloss, float specular) {
-  auto m = std::make_shared<Material>(ShaderKind::Lit, color);
-  m->SetFloat("_Glossiness", gloss);
-  m->SetFloat("_Specular", specular);
-  return m;
-}
-
 void AddPersistentObjects(Scene& scene, const ServicesContent* services) {
   if (services) AddServicesObject(scene, *services);
   AddViewManagerObject(scene, ShowsBanner(services));
@@ -87,9 +80,9 @@ void BuildHomeScene(Scene& scene, const ServicesContent* services) {
   pole.transform().SetPosition({0.0f, kHomeRingY + 1.2f, 0.0f});
   GameObject& poleMesh = pole.AddChild("PoleMesh");
   poleMesh.transform().SetLocalScale({1.0f, 40.0f, 1.0f});
-  poleMesh.AddComponent<MeshRenderer>(meshes.pole, Lit({1.0f, 0.96f, 0.92f, 1.0f}, 0.3f, 0.2f));
-  const auto normal = Lit({0.98f, 0.58f, 0.38f, 1.0f}, 0.45f, 0.3f);
-  const auto deadly = Lit({0.13f, 0.13f, 0.22f, 1.0f}, 0.7f, 0.55f);
+  poleMesh.AddComponent<MeshRenderer>(meshes.pole, MakeLitMaterial({1.0f, 0.96f, 0.92f, 1.0f}, 0.3f, 0.2f));
+  const auto normal = MakeLitMaterial({0.98f, 0.58f, 0.38f, 1.0f}, 0.45f, 0.3f);
+  const auto deadly = MakeLitMaterial({0.13f, 0.13f, 0.22f, 1.0f}, 0.7f, 0.55f);
   for (int i = 0; i < 6; ++i) {
     AddDecorRing(pole, i, -1.2f - 2.0f * static_cast<float>(i), 150.0f + 24.0f * static_cast<float>(i), normal,
                  deadly);
@@ -100,7 +93,7 @@ void BuildHomeScene(Scene& scene, const ServicesContent* services) {
   ball.transform().SetPosition({0.0f, -4.0f, kHomeBallZ});
   GameObject& ballMesh = ball.AddChild("CharacterMesh");
   static const std::shared_ptr<Mesh> defaultBall(BuildBallMesh(BallStyle{}));
-  auto& renderer = ballMesh.AddComponent<MeshRenderer>(defaultBall, Lit({1.0f, 0.3f, 0.3f, 1.0f}, 0.6f, 0.4f));
+  auto& renderer = ballMesh.AddComponent<MeshRenderer>(defaultBall, MakeLitMaterial({1.0f, 0.3f, 0.3f, 1.0f}, 0.6f, 0.4f));
 
   AddSkyCamera(scene, {0.0f, 3.0f, 25.0f}, {0.0f, -7.0f, 0.0f}, sky);
 

@@ -32,13 +32,6 @@
 namespace Quillmoor {
 namespace {
 
-std::shared_ptr<Material> Lit(const glm::vec4& color, float gloss, float specular) {
-  auto m = std::make_shared<Material>(ShaderKind::Lit, color);
-  m->SetFloat("_Glossiness", gloss);
-  m->SetFloat("_Specular", specular);
-  return m;
-}
-
 const std::shared_ptr<Mesh>& DefaultBallMesh() {
   static const std::shared_ptr<Mesh> mesh(BuildBallMesh(BallStyle{}));
   return mesh;
@@ -65,9 +58,9 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
   GameObject& poleObject = scene.CreateObject("CenterPole");
   auto& pole = poleObject.AddComponent<CenterPoleController>();
   GameObject& poleMesh = poleObject.AddChild("PoleMesh");
-  auto& poleRenderer = poleMesh.AddComponent<MeshRenderer>(meshes.pole, Lit({1.0f, 0.96f, 0.92f, 1.0f}, 0.3f, 0.2f));
+  auto& poleRenderer = poleMesh.AddComponent<MeshRenderer>(meshes.pole, MakeLitMaterial({1.0f, 0.96f, 0.92f, 1.0f}, 0.3f, 0.2f));
   GameObject& platform = poleObject.AddChild("Platform");
-  auto& platformRenderer = platform.AddComponent<MeshRenderer>(meshes.platform, Lit({0.98f, 0.58f, 0.38f, 1.0f}, 0.5f, 0.3f));
+  auto& platformRenderer = platform.AddComponent<MeshRenderer>(meshes.platform, MakeLitMaterial({0.98f, 0.58f, 0.38f, 1.0f}, 0.5f, 0.3f));
 
   // The ball waits 2 above the first ring's top (which is 5 below the pole's origin).
   GameObject& ballObject = scene.CreateObject("Ball");
@@ -125,8 +118,8 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
   game.testingLevel = options.testingLevel;
   game.listLevelConfiguration = options.levels;
   game.centerPoleController = &pole;
-  game.normalPartMaterial = Lit(glm::vec4(1.0f), 0.45f, 0.3f);
-  game.deadlyPartMaterial = Lit(glm::vec4(1.0f), 0.7f, 0.55f);
+  game.normalPartMaterial = MakeLitMaterial(glm::vec4(1.0f), 0.45f, 0.3f);
+  game.deadlyPartMaterial = MakeLitMaterial(glm::vec4(1.0f), 0.7f, 0.55f);
   game.backgroundMaterial = background;
   game.centerPoleMesh = &poleRenderer;
   game.bottomPoleMesh = &platformRenderer;

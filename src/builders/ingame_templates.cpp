@@ -19,13 +19,6 @@
 namespace Quillmoor {
 namespace {
 
-std::shared_ptr<Material> Lit(const glm::vec4& color, float gloss, float specular) {
-  auto m = std::make_shared<Material>(ShaderKind::Lit, color);
-  m->SetFloat("_Glossiness", gloss);
-  m->SetFloat("_Specular", specular);
-  return m;
-}
-
 std::shared_ptr<Material> Transparent(ShaderKind shader, const glm::vec4& color, bool additive = false) {
   auto m = std::make_shared<Material>(shader, color);
   m->SetTransparent(true);
@@ -34,7 +27,7 @@ std::shared_ptr<Material> Transparent(ShaderKind shader, const glm::vec4& color,
 }
 
 void BuildRing(GameObject& root, StackType kind) {
-  static const auto segmentMaterial = Lit(glm::vec4(1.0f), 0.45f, 0.3f);
+  static const auto segmentMaterial = MakeLitMaterial(glm::vec4(1.0f), 0.45f, 0.3f);
   const int parts = PartCount(kind);
   auto& ring = root.AddComponent<StackController>();
   ring.stackType = kind;
@@ -61,7 +54,7 @@ void BuildRing(GameObject& root, StackType kind) {
 }
 
 void BuildCoin(GameObject& root) {
-  static const auto gold = Lit({1.0f, 0.78f, 0.2f, 1.0f}, 0.85f, 0.9f);
+  static const auto gold = MakeLitMaterial({1.0f, 0.78f, 0.2f, 1.0f}, 0.85f, 0.9f);
   auto& coin = root.AddComponent<CoinController>();
   GameObject& mesh = root.AddChild("Mesh");
   // Stands on the segment's top surface (0.25 above the ring's centre) with a little air.

@@ -20,14 +20,10 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
   AddImage(root, "Backdrop", UiPlace::Fill(), {0.03f, 0.05f, 0.15f, 0.74f});
 
   // Top: the level to play next and the balance.
-  RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 190.0f}));
-  view.topPanelTrans = &top;
-  Image& levelPill = AddImage(top.gameObject(), "LevelPill", Pinned({0.0f, 0.5f}, {40.0f, -12.0f}, {420.0f, 112.0f}),
-                              {0.0f, 0.0f, 0.0f, 0.38f}, ImageShape::RoundedRect);
-  levelPill.cornerRadius = 56.0f;
-  levelPill.raycastTarget = false;
-  view.currentLevelText = &AddCaption(levelPill.gameObject(), "CurrentLevelText", UiPlace::Fill(), "Level: 1", 58.0f);
-  view.totalCoinsText = &AddCoinCounter(top.gameObject(), "TotalCoins", Pinned({1.0f, 0.5f}, {-40.0f, -12.0f}, {340.0f, 112.0f}));
+  const LevelAndCoinsBar top = AddLevelAndCoinsBar(root, "CurrentLevelText", "Level: 1");
+  view.topPanelTrans = top.panel;
+  view.currentLevelText = top.level;
+  view.totalCoinsText = top.coins;
 
   // Result: slides in from the left.
   RectTransform& result = AddElement(root, "ResultPanel", UiPlace::At({0.0f, 250.0f}, {1000.0f, 1000.0f}));

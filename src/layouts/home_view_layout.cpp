@@ -43,6 +43,20 @@ Button& AddFacedSideButton(GameObject& parent, std::string name, bool left, floa
   return b;
 }
 
+// An on/off side button at the left edge: a green face shown while on, a red one while off.
+struct ToggleSideButton {
+  Button* button = nullptr;
+  RectTransform* on = nullptr;
+  RectTransform* off = nullptr;
+};
+ToggleSideButton AddToggleSideButton(GameObject& parent, const std::string& name, float y, Icon onIcon, Icon offIcon) {
+  Button& b = AddSideButton(parent, name, true, y);
+  Image& onFace = RoundFace(b.gameObject(), name.substr(0, name.size() - 6) + "OnButton", kGreen, onIcon, 16.0f);
+  Image& offFace = RoundFace(b.gameObject(), name.substr(0, name.size() - 6) + "OffButton", kRed, offIcon, 16.0f);
+  b.targetGraphic = &onFace;
+  return {&b, HolderOf(onFace), HolderOf(offFace)};
+}
+
 }  // namespace
 
 void BuildHomeView(GameObject& root, float bannerBand) {
@@ -51,14 +65,10 @@ void BuildHomeView(GameObject& root, float bannerBand) {
   view.viewType = ViewType::HOME_VIEW;
 
   // Top: level and coins.
-  RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 190.0f}));
-  view.topPanelTrans = &top;
-  Image& levelPill = AddImage(top.gameObject(), "LevelPill", Pinned({0.0f, 0.5f}, {40.0f, -12.0f}, {420.0f, 112.0f}),
-                              {0.0f, 0.0f, 0.0f, 0.38f}, ImageShape::RoundedRect);
-  levelPill.cornerRadius = 56.0f;
-  levelPill.raycastTarget = false;
-  view.currentLevelText = &AddCaption(levelPill.gameObject(), "LevelText", UiPlace::Fill(), "LEVEL: 1", 58.0f);
-  view.totalCoinsText = &AddCoinCounter(top.gameObject(), "TotalCoins", Pinned({1.0f, 0.5f}, {-40.0f, -12.0f}, {340.0f, 112.0f}));
+  const LevelAndCoinsBar top = AddLevelAndCoinsBar(root, "LevelText", "LEVEL: 1");
+  view.topPanelTrans = top.panel;
+  view.currentLevelText = top.level;
+  view.totalCoinsText = top.coins;
 
   // Title.
   RectTransform& title = AddElement(root, "GameName", UiPlace::At({0.0f, 590.0f}, {1040.0f, 300.0f}));
@@ -103,23 +113,18 @@ void BuildHomeView(GameObject& root, float bannerBand) {
   view.shareButtonTrans = share.GetComponent<RectTransform>();
   share.onClick.Subscribe([&view] { view.OnClickShareButton(); });
 
-  Button& sound = AddSideButton(root, "SoundButton", true, kRows[1]);
-  view.soundButtonsTrans = sound.GetComponent<RectTransform>();
-  Image& soundOn = RoundFace(sound.gameObject(), "SoundOnButton", kGreen, Icon::SoundOn, 16.0f);
-  Image& soundOff = RoundFace(sound.gameObject(), "SoundOffButton", kRed, Icon::SoundOff, 16.0f);
-  sound.targetGraphic = &soundOn;
-  view.soundOnButtonTrans = HolderOf(soundOn);
-  view.soundOffButtonTrans = HolderOf(soundOff);
-  sound.onClick.Subscribe([&view] { view.OnClickSoundButton(); });
+  // The faces are named after the button: SoundOnButton and SoundOffButton inside SoundButton.
+  const ToggleSideButton sound = AddToggleSideButton(root, "SoundButton", kRows[1], Icon::SoundOn, Icon::SoundOff);
+  view.soundButtonsTrans = sound.button->GetComponent<RectTransform>();
+  view.soundOnButtonTrans = sound.on;
+  view.soundOffButtonTrans = sound.off;
+  sound.button->onClick.Subscribe([&view] { view.OnClickSoundButton(); });
 
-  Button& music = AddSideButton(root, "MusicButton", true, kRows[2]);
-  view.musicButtonsTrans = music.GetComponent<RectTransform>();
-  Image& musicOn = RoundFace(music.gameObject(), "MusicOnButton", kGreen, Icon::MusicOn, 16.0f);
-  Image& musicOff = RoundFace(music.gameObject(), "MusicOffButton", kRed, Icon::MusicOff, 16.0f);
-  music.targetGraphic = &musicOn;
-  view.musicOnButtonTrans = HolderOf(musicOn);
-  view.musicOffButtonTrans = HolderOf(musicOff);
-  music.onClick.Subscribe([&view] { view.OnClickMusicButton(); });
+  const ToggleSideButton music = AddToggleSideButton(root, "MusicButton", kRows[2], Icon::MusicOn, Icon::MusicOff);
+  view.musicButtonsTrans = music.button->GetComponent<RectTransform>();
+  view.musicOnButtonTrans = music.on;
+  view.musicOffButtonTrans = music.off;
+  music.button->onClick.Subscribe([&view] { view.OnClickMusicButton(); });
 
   Button& leaderboard = AddFacedSideButton(root, "LeaderboardButton", false, kRows[0], kGold, Icon::Trophy);
   view.leaderboardButtonTrans = leaderboard.GetComponent<RectTransform>();

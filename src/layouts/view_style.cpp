@@ -115,6 +115,18 @@ Text& AddCoinCounter(GameObject& parent, std::string name, const UiPlace& place,
                     initial, place.size.y * 0.56f, ViewPalette::kWhite, TextAnchor::MiddleLeft);
 }
 
+LevelAndCoinsBar AddLevelAndCoinsBar(GameObject& root, std::string levelName, std::string_view levelText) {
+  LevelAndCoinsBar bar;
+  bar.panel = &AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 190.0f}));
+  Image& levelPill = AddImage(bar.panel->gameObject(), "LevelPill", Pinned({0.0f, 0.5f}, {40.0f, -12.0f}, {420.0f, 112.0f}),
+                              {0.0f, 0.0f, 0.0f, 0.38f}, ImageShape::RoundedRect);
+  levelPill.cornerRadius = 56.0f;
+  levelPill.raycastTarget = false;
+  bar.level = &AddCaption(levelPill.gameObject(), std::move(levelName), UiPlace::Fill(), levelText, 58.0f);
+  bar.coins = &AddCoinCounter(bar.panel->gameObject(), "TotalCoins", Pinned({1.0f, 0.5f}, {-40.0f, -12.0f}, {340.0f, 112.0f}));
+  return bar;
+}
+
 Image& AddGauge(GameObject& parent, std::string name, const UiPlace& place, glm::vec4 fillColor) {
   Image& track = AddImage(parent, std::move(name), place, {0.0f, 0.0f, 0.0f, 0.45f}, ImageShape::RoundedRect);
   track.cornerRadius = place.size.y * 0.5f;

@@ -68,6 +68,15 @@ Image& AddCard(GameObject& parent, std::string name, const UiPlace& place, glm::
 // A pill with a coin icon at the left and a number; returns the number's text.
 Text& AddCoinCounter(GameObject& parent, std::string name, const UiPlace& place, std::string_view initial = "0");
 
+// The top bar of home and the end screen: a pill with the level text (`levelName`, showing
+// `levelText`) at the left and the coin counter at the right.
+struct LevelAndCoinsBar {
+  RectTransform* panel = nullptr;
+  Text* level = nullptr;
+  Text* coins = nullptr;
+};
+LevelAndCoinsBar AddLevelAndCoinsBar(GameObject& root, std::string levelName, std::string_view levelText);
+
 // A gauge: a dark track with a fill image (horizontal fill from the left) inside it.
 Image& AddGauge(GameObject& parent, std::string name, const UiPlace& place, glm::vec4 fillColor);
 

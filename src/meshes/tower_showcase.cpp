@@ -22,13 +22,6 @@
 namespace Quillmoor {
 namespace {
 
-std::shared_ptr<Material> Lit(const glm::vec4& c, float gloss, float specular) {
-  auto m = std::make_shared<Material>(ShaderKind::Lit, c);
-  m->SetFloat("_Glossiness", gloss);
-  m->SetFloat("_Specular", specular);
-  return m;
-}
-
 class ShowcaseSpin : public Component {
  public:
   float speed = 40.0f;
@@ -105,7 +98,7 @@ TowerShowcase BuildTowerShowcase(Scene& scene, const TowerShowcaseOptions& o) {
   GameObject& poleMesh = pole.AddChild("PoleMesh");
   const float towerHeight = 5.0f + o.stackSpace * static_cast<float>(std::max(0, o.rings - 1));
   poleMesh.transform().SetLocalScale({1.0f, towerHeight + 0.5f, 1.0f});
-  poleMesh.AddComponent<MeshRenderer>(meshes.pole, Lit(pal.pole, 0.3f, 0.2f));
+  poleMesh.AddComponent<MeshRenderer>(meshes.pole, MakeLitMaterial(pal.pole, 0.3f, 0.2f));
 
   const int kinds[] = {12, 10, 8, 16, 6};
   std::uint32_t rng = o.seed * 2654435761u + 1u;
@@ -114,14 +107,14 @@ TowerShowcase BuildTowerShowcase(Scene& scene, const TowerShowcaseOptions& o) {
     return (rng >> 8) % n;
   };
   std::shared_ptr<Material> normal, deadly;
-  auto coinMat = Lit({1.0f, 0.78f, 0.2f, 1.0f}, 0.85f, 0.9f);
+  auto coinMat = MakeLitMaterial({1.0f, 0.78f, 0.2f, 1.0f}, 0.85f, 0.9f);
   int deadlyLeft = o.totalDeadly;
   for (int i = 0; i < o.rings; ++i) {
     if (i % std::max(1, o.ringsPerBlock) == 0) {
       // Each block gets its own copies, the way levels make them.
       const float shade = 1.0f - 0.06f * static_cast<float>((i / std::max(1, o.ringsPerBlock)) % 3);
-      normal = Lit(pal.normalPart * glm::vec4(shade, shade, shade, 1.0f), 0.45f, 0.3f);
-      deadly = Lit(pal.deadlyPart, 0.6f, 0.5f);
+      normal = MakeLitMaterial(pal.normalPart * glm::vec4(shade, shade, shade, 1.0f), 0.45f, 0.3f);
+      deadly = MakeLitMaterial(pal.deadlyPart, 0.6f, 0.5f);
     }
     const int parts = o.partsPerRing ? o.partsPerRing : kinds[(i / 6) % 5];
     GameObject& ring = pole.AddChild("Ring" + std::to_string(i));
@@ -154,7 +147,7 @@ TowerShowcase BuildTowerShowcase(Scene& scene, const TowerShowcaseOptions& o) {
   const float bottomY = -5.0f - o.stackSpace * static_cast<float>(std::max(0, o.rings - 1)) - o.stackSpace;
   GameObject& platform = scene.CreateObject("Platform");
   platform.transform().SetPosition({0.0f, bottomY, 0.0f});
-  platform.AddComponent<MeshRenderer>(meshes.platform, Lit(pal.platform, 0.5f, 0.3f));
+  platform.AddComponent<MeshRenderer>(meshes.platform, MakeLitMaterial(pal.platform, 0.5f, 0.3f));
 
   out.topRingY = -5.0f + TowerSize::kRingHeight * 0.5f;
   const float ballZ = 4.3f;

@@ -51,4 +51,11 @@ float Material::GetFloat(std::string_view name, float fallback) const {
 
 bool Material::HasFloat(std::string_view name) const { return Find(floats_, name) != nullptr; }
 
+std::shared_ptr<Material> MakeLitMaterial(const glm::vec4& color, float glossiness, float specular) {
+  auto m = std::make_shared<Material>(ShaderKind::Lit, color);
+  m->SetFloat("_Glossiness", glossiness);
+  m->SetFloat("_Specular", specular);
+  return m;
+}
+
 }  // namespace Quillmoor

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,5 +70,8 @@ class Material {
   std::vector<std::pair<std::string, glm::vec4>> colors_;
   std::vector<std::pair<std::string, float>> floats_;
 };
+
+// A shared lit material with the glossiness and specular strength the lit shader reads.
+std::shared_ptr<Material> MakeLitMaterial(const glm::vec4& color, float glossiness, float specular);
 
 }  // namespace Quillmoor

@@ -1,6 +1,7 @@
 // HttpClient on libcurl's multi interface: one easy handle per request, all driven by Poll().
 // Relies on libcurl (7.85 or newer for the protocol-list options).
 #include "platform/http/http_client.h"
+#include "platform/http/secret_redactor.h"
 
 #include <curl/curl.h>
 
@@ -18,7 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kRedacted = "***";
 constexpr long kMaxRedirects = 5;
 
 void InitCurlOnce() {
@@ -59,7 +59,7 @@ struct HttpClient::Impl {
   CURLM* multi = nullptr;
   std::thread::id owner = std::this_thread::get_id();
   long timeout_ms = static_cast<long>(kDefaultTimeoutSeconds * 1000.0);
-  std::vector<std::string> secrets;  // longest first, so a secret inside another is not half-masked
+  SecretRedactor secrets;
   Observer observer;
   std::vector<std::unique_ptr<Request>> running;
   std::vector<std::unique_ptr<Request>> not_started;  // reported by the next Poll()
@@ -201,25 +201,9 @@ void HttpClient::SetTimeout(double seconds) {
 
 double HttpClient::Timeout() const { return static_cast<double>(impl_->timeout_ms) / 1000.0; }
 
-void HttpClient::AddSecret(std::string_view secret) {
-  if (secret.empty()) return;
-  auto& secrets = impl_->secrets;
-  if (std::find(secrets.begin(), secrets.end(), secret) != secrets.end()) return;
-  secrets.emplace_back(secret);
-  std::stable_sort(secrets.begin(), secrets.end(),
-                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-}
+void HttpClient::AddSecret(std::string_view secret) { impl_->secrets.Add(secret); }
 
-std::string HttpClient::Redact(std::string_view url) const {
-  std::string text(url);
-  for (const std::string& secret : impl_->secrets) {
-    for (std::size_t at = text.find(secret); at != std::string::npos;
-         at = text.find(secret, at + kRedacted.size())) {
-      text.replace(at, secret.size(), kRedacted);
-    }
-  }
-  return text;
-}
+std::string HttpClient::Redact(std::string_view url) const { return impl_->secrets.Redact(url); }
 
 void HttpClient::SetObserver(Observer observer) { impl_->observer = std::move(observer); }
 

@@ -4,6 +4,7 @@
 // transfer, completions only from Poll(). The page's origin rules apply on top: a server on another
 // origin must allow it (CORS), else the request fails as a network error.
 #include "platform/http/http_client.h"
+#include "platform/http/secret_redactor.h"
 
 #include <emscripten/emscripten.h>
 
@@ -19,7 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::string_view kRedacted = "***";
 
 enum Failure { kNone = 0, kTimedOut = 1, kTooLarge = 2, kNetwork = 3 };
 
@@ -101,7 +101,7 @@ bool IsWebUrl(std::string_view url) {
 
 struct HttpClient::Impl {
   double timeoutSeconds = kDefaultTimeoutSeconds;
-  std::vector<std::string> secrets;  // longest first
+  SecretRedactor secrets;
   Observer observer;
   std::vector<std::unique_ptr<Request>> requests;  // in the order they were started
   std::vector<std::unique_ptr<Request>> finished;  // scratch list of one Poll(), kept for reuse
@@ -188,24 +188,9 @@ void HttpClient::SetTimeout(double seconds) {
 
 double HttpClient::Timeout() const { return impl_->timeoutSeconds; }
 
-void HttpClient::AddSecret(std::string_view secret) {
-  if (secret.empty()) return;
-  auto& secrets = impl_->secrets;
-  if (std::find(secrets.begin(), secrets.end(), secret) != secrets.end()) return;
-  secrets.emplace_back(secret);
-  std::stable_sort(secrets.begin(), secrets.end(),
-                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-}
+void HttpClient::AddSecret(std::string_view secret) { impl_->secrets.Add(secret); }
 
-std::string HttpClient::Redact(std::string_view url) const {
-  std::string text(url);
-  for (const std::string& secret : impl_->secrets) {
-    for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kRedacted.size())) {
-      text.replace(at, secret.size(), kRedacted);
-    }
-  }
-  return text;
-}
+std::string HttpClient::Redact(std::string_view url) const { return impl_->secrets.Redact(url); }
 
 void HttpClient::SetObserver(Observer observer) { impl_->observer = std::move(observer); }
 
