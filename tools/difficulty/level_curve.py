@@ -61,6 +61,15 @@ def deadly_positions(parts, share, style):
     return sorted({round(i * parts / k) % parts for i in range(k)})
 
 
+def block_colours(first):
+    out, seen = [], set()
+    for pair in first + [c for _, _, cs in PALETTES for c in cs]:
+        if pair[0] not in seen:
+            seen.add(pair[0])
+            out.append(pair)
+    return out
+
+
 def record(index, row, next_min):
     first, rings, share, blocks, smashes, immortal, speed, turn_time, limit = row
     top, bottom, colours = PALETTES[index % len(PALETTES)]
@@ -77,7 +86,8 @@ def record(index, row, next_min):
         # the two never cancel and leave a held ball one safe lane down a whole block.
         small = [4, 6, 8, 5, 7, 9][(index + b) % 6]
         step = (small if share < 0.15 else 2 * small + 4) * (1 if (index + b) % 4 else -1)
-        normal, deadly = colours[b % len(colours)]
+        # The palette's own pairs first, then the others': every block of a record has its own colour.
+        normal, deadly = block_colours(colours)[b]
         stacks.append({
             "stackType": kind,
             "minStackAmount": per_block - spread,

@@ -51,6 +51,12 @@ struct TrialResult {
   bool immortalToPlatform = false;  // the level was completed while immortal mode was on
 };
 
+// The index-th seed of a level's trials: every level has towers of its own, so levels that share a
+// record are not the same draws.
+inline std::uint64_t TrialSeed(std::uint64_t first, int level, int index) {
+  return first + static_cast<std::uint64_t>(index) + 1000003ull * static_cast<std::uint64_t>(level);
+}
+
 // Plays `level` (built through the scene's testing level, so nothing is saved) until the attempt
 // ends or the time limit is long past.
 TrialResult PlayTrial(const std::vector<LevelConfiguration>& records, int level, std::uint64_t seed, Strategy strategy,

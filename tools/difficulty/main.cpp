@@ -31,11 +31,6 @@ bool ParseRange(const std::string& text, int& from, int& to) {
   return false;
 }
 
-// Every level has towers of its own: levels that share a record are not the same draws.
-std::uint64_t TrialSeed(std::uint64_t first, int level, int index) {
-  return first + static_cast<std::uint64_t>(index) + 1000003ull * static_cast<std::uint64_t>(level);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
