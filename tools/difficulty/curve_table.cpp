@@ -2,6 +2,7 @@
 #include "curve_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -123,7 +124,7 @@ std::vector<LevelRow> Summarise(const std::vector<TrialResult>& trials, const st
       // The upper bound of the draw is never drawn unless it equals the lower.
       row.maxLimit = std::max(c.minTimeToCompleteLevel, c.maxTimeToCompleteLevel - 1);
     }
-    row.medianRings = static_cast<int>(Median(a.rings) + 0.5);
+    row.medianRings = static_cast<int>(std::lround(Median(a.rings)));
     row.deadlyShare = a.segments ? static_cast<double>(a.deadly) / static_cast<double>(a.segments) : 0.0;
     for (int s = 0; s < 3; ++s) row.figures[s].medianWinSeconds = Median(a.winSeconds[s]);
     rows.push_back(row);

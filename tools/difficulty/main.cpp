@@ -31,9 +31,7 @@ bool ParseRange(const std::string& text, int& from, int& to) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Measure(int argc, char** argv) {
   CLI::App app{"Plays levels headless with fixed strategies and prints the difficulty curve"};
   std::string levels = "1-200";
   std::vector<int> spot = {250, 300, 350, 400, 450, 500, 600, 700, 800, 900, 1000};
@@ -114,4 +112,16 @@ int main(int argc, char** argv) {
   std::printf("\n%zu trials (%zu levels x %d seeds x 3 strategies) in %.1f s on %d workers\n", trialJobs.size(),
               measured.size(), seeds, wall, jobs);
   return check && !gaps.empty() ? 1 : 0;
+}
+
+}  // namespace
+
+// An exception nobody planned for (out of memory) ends with its message and status 2, not an abort.
+int main(int argc, char** argv) {
+  try {
+    return Measure(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quillmoor_difficulty: %s\n", error.what());
+    return 2;
+  }
 }
