@@ -84,7 +84,8 @@ TEST_F(ScenarioTest, TheBotCompletesLevel25InTime) {
 // gets through each within its limit, so every stretch of the curve is playable as built. The
 // countdown is tight enough that the bot loses an attempt now and then (its slowest runs take
 // about twice its median), so each level has two seeds and one win is enough.
-class ScenarioSweep : public ScenarioTest, public ::testing::WithParamInterface<int> {};
+// One engine at a time: each seed's run has a fixture of its own.
+class ScenarioSweep : public ::testing::TestWithParam<int> {};
 
 TEST_P(ScenarioSweep, TheBotCompletesTheRecordsFirstLevel) {
   const int level = GetParam();
