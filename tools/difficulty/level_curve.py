@@ -204,12 +204,20 @@ def main():
             row = row[:8] + (limits[row[0]],)
         next_min = rows[i + 1][0] if i + 1 < len(rows) else INT32_MAX
         records.append(record(i, row, next_min))
+    # A block to a line: readable, and a third of the size of one field to a line (the browser
+    # build ships the file).
+    blocks = {}
+    for r, rec in enumerate(records):
+        for b, stack in enumerate(rec["listStackConfiguration"]):
+            key = f"@block{r}_{b}@"
+            blocks[key] = json.dumps(stack, separators=(", ", ": "))
+            rec["listStackConfiguration"][b] = key
     text = json.dumps({
         "comment": "Level records: each serves minLevel <= level < maxLevel; the first match wins. Colours are #RRGGBB; "
                    "deadly segments are dark, normal ones bright. Written by tools/difficulty/level_curve.py.",
         "listLevelConfiguration": records,
     }, indent=2)
-    text = re.sub(r"\[\s+([0-9,\s]+?)\s+\]", lambda m: "[" + ", ".join(m.group(1).split()).replace(",,", ",") + "]", text)
+    text = re.sub(r'"(@block\d+_\d+@)"', lambda m: blocks[m.group(1)], text)
     with open(out, "w") as f:
         f.write(text + "\n")
 
