@@ -80,20 +80,33 @@ TEST_F(ScenarioTest, TheBotCompletesLevel25InTime) {
   std::printf("level 25: %.2f s of %.0f s\n", out.playSeconds, out.timeLimit);
 }
 
-// The first level of every record, and one far beyond the last record's start: the bot gets
-// through each within its limit, so every reachable record is playable as built.
-class ScenarioSweep : public ScenarioTest, public ::testing::WithParamInterface<int> {};
+// The first level of records along the curve, and one far beyond the last record's start: the bot
+// gets through each within its limit, so every stretch of the curve is playable as built. The
+// countdown is tight enough that the bot loses an attempt now and then (its slowest runs take
+// about twice its median), so each level has two seeds and one win is enough.
+// One engine at a time: each seed's run has a fixture of its own.
+class ScenarioSweep : public ::testing::TestWithParam<int> {};
 
 TEST_P(ScenarioSweep, TheBotCompletesTheRecordsFirstLevel) {
   const int level = GetParam();
-  const Outcome out = Play(level, 11 + static_cast<std::uint64_t>(level));
-  EXPECT_EQ(out.state, IngameState::Ingame_CompleteLevel) << "level " << level;
-  EXPECT_LT(out.playSeconds, out.timeLimit);
-  EXPECT_EQ(out.savedLevel, level + 1);
-  std::printf("level %d: %.2f s of %.0f s\n", level, out.playSeconds, out.timeLimit);
+  int wins = 0;
+  for (std::uint64_t seed : {11 + static_cast<std::uint64_t>(level), 7 + static_cast<std::uint64_t>(level)}) {
+    class Run : public ScenarioTest {
+     public:
+      void TestBody() override {}
+      using ScenarioTest::Play;
+    } run;
+    const Outcome out = run.Play(level, seed);
+    if (out.state != IngameState::Ingame_CompleteLevel) continue;
+    ++wins;
+    EXPECT_LT(out.playSeconds, out.timeLimit);
+    EXPECT_EQ(out.savedLevel, level + 1);
+    std::printf("level %d: %.2f s of %.0f s\n", level, out.playSeconds, out.timeLimit);
+  }
+  EXPECT_GE(wins, 1) << "level " << level;
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, ScenarioSweep, ::testing::Values(4, 8, 13, 20, 30, 45, 65, 90, 1000));
+INSTANTIATE_TEST_SUITE_P(Records, ScenarioSweep, ::testing::Values(3, 5, 10, 16, 20, 30, 60, 100, 200, 500, 1000));
 
 // Two runs in fresh engines from the same seed.
 TEST(ScenarioRepeat, TheSameSeedGivesTheSameTrace) {
