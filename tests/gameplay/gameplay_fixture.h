@@ -15,9 +15,9 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "ads/test_ad_network.h"
 #include "builders/ingame_scene.h"
 #include "builders/services_object.h"
-#include "ads/test_ad_network.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
