@@ -6,8 +6,6 @@
 
 namespace Quillmoor {
 namespace {
-std::optional<bool> g_rewardedForTests;
-
 MusicLookup& Lookup() {
   static MusicLookup lookup;
   return lookup;
@@ -33,12 +31,9 @@ CharacterContainer* Characters() {
 }  // namespace Services
 
 bool RewardedAdReady() {
-  if (g_rewardedForTests) return *g_rewardedForTests;
   AdManager* ads = Services::Ads();
   return ads && ads->IsRewardedAdReady();
 }
-
-void SetRewardedAdReadyForTests(std::optional<bool> ready) { g_rewardedForTests = ready; }
 
 void SetMusicLookup(MusicLookup lookup) { Lookup() = std::move(lookup); }
 

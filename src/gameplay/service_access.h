@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 
 #include "gameplay/level_configuration.h"
 
@@ -27,10 +26,9 @@ ShareManager* Share();
 CharacterContainer* Characters();
 }  // namespace Services
 
-// Whether a rewarded ad is ready for the revive offer: the ad service's answer (false without
-// one), unless a test has decided it with SetRewardedAdReadyForTests (nullopt gives it back).
+// Whether a rewarded ad is ready for the offers that need one: the ad service's answer (false
+// without one).
 bool RewardedAdReady();
-void SetRewardedAdReadyForTests(std::optional<bool> ready);
 
 // Installed by whoever owns the game's clips (the app's sound bank); without one, no music.
 using MusicLookup = std::function<const AudioClip*(MusicClipRef)>;

@@ -1,7 +1,8 @@
 // Shared fixture for gameplay and scene tests: a fresh engine with input and a memory-only
-// preference store, optionally a physics world and a service holder (ads, sound, wallet,
-// leaderboard), a recorder for the views play shows, and helpers to build small levels and run
-// the Ingame scene frame by frame at 60 fps.
+// preference store, an ad-unit network whose rewarded ads fill only when a test lets them,
+// optionally a physics world and a service holder (ads, sound, wallet, leaderboard), a recorder
+// for the views play shows, and helpers to build small levels and run the Ingame scene frame by
+// frame at 60 fps.
 #pragma once
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include "ads/test_ad_network.h"
 #include "builders/ingame_scene.h"
 #include "builders/services_object.h"
 #include "engine/audio/audio_clip.h"
@@ -164,13 +166,13 @@ class GameplayTest : public ::testing::Test {
 
   GameplayTest() {
     engine.AddSystem(input);
+    adNetwork.Attach(engine);
     InputSystem::Reset();
     PreferenceStore::SetInstance(&prefs);
     IngameViews::Install(&views);
     Random::Seed(1234);
   }
   ~GameplayTest() override {
-    SetRewardedAdReadyForTests(std::nullopt);
     SetMusicLookup(nullptr);
     SetMusicPreparer(nullptr);
     IngameViews::Install(nullptr);
@@ -195,19 +197,22 @@ class GameplayTest : public ::testing::Test {
   void EnablePhysics() { physics = std::make_unique<PhysicsWorld>(engine); }
 
   // The game's service holder from the shipped data with its clips (the trace names every sound
-  // played), without ad networks: the revive offer's ad readiness is set directly.
+  // played). Its ads ask only the ad-unit network, for rewarded ads: no banner, no interstitial.
   void AddServices(Scene* target = nullptr) {
     static const SoundBank sounds;
     static const ServicesContentResult content = [] {
       ServicesContentResult r = LoadServicesContent(QUILLMOOR_DATA_DIR);
       r.content.sounds = &sounds;
+      r.content.adRules.listRewardedAdType = {RewardedAdType::AD_UNIT_NETWORK};
       return r;
     }();
     ASSERT_TRUE(content.problems.empty()) << content.problems.front();
     AddServicesObject(target ? *target : scene(), content.content);
     SetMusicLookup([](MusicClipRef ref) { return &sounds.Music(ref.loop); });
   }
-  void SetRewardedAdReady(bool ready) { SetRewardedAdReadyForTests(ready); }
+  // Whether the network fills rewarded loads: the holder has an ad ready a couple of frames after
+  // it wakes (or after this call, when it is already up).
+  void LetRewardedAdsFill(bool fill = true) { adNetwork.SetRewardedFill(fill); }
   CoinManager* coins() { return ServicesManager::Instance() ? ServicesManager::Instance()->CoinManager() : nullptr; }
 
   // Builds the Ingame scene with these records; the tutorial counts as seen unless told.
@@ -238,6 +243,7 @@ class GameplayTest : public ::testing::Test {
   // Declared first so that they outlive the engine's scenes.
   PreferenceStore prefs;
   ViewRecorder views;
+  TestAdNetwork adNetwork;
   InputSystem input;
   Engine engine;
   std::unique_ptr<PhysicsWorld> physics;  // destroyed before the engine

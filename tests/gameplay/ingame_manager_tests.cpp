@@ -39,7 +39,7 @@ class IngameManagerTest : public GameplayTest {
   // One record for every level: three safe rings, the given time limit.
   void Start(int seconds, bool adReady = false) {
     AddServices();
-    SetRewardedAdReady(adReady);
+    LetRewardedAdsFill(adReady);
     BuildIngame({Level(1, 100, seconds, {Block(StackType::STACK_8_PARTS, 3, 3)})});
   }
   StateLog log;

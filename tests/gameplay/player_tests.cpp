@@ -148,7 +148,7 @@ TEST_F(PlayerTest, WithEveryRingSmashedTheBallCompletesAtThePlatformAndBouncesTh
 }
 
 TEST_F(PlayerTest, ARevivePutsTheBallTwoAboveTheRingItDiedOnMovingUpAndVisible) {
-  SetRewardedAdReady(true);
+  LetRewardedAdsFill();
   Play({Block(StackType::STACK_8_PARTS, 3, 3, AllOf(8))});
   Press();
   ASSERT_TRUE(RunUntil([&] { return game().IngameState() == IngameState::Ingame_Revive; }, 2.0));
@@ -163,7 +163,7 @@ TEST_F(PlayerTest, ARevivePutsTheBallTwoAboveTheRingItDiedOnMovingUpAndVisible) 
 }
 
 TEST_F(PlayerTest, ARevivedBallWithNoRingLeftComesBackAboveThePlatform) {
-  SetRewardedAdReady(true);
+  LetRewardedAdsFill();
   Play({Block(StackType::STACK_8_PARTS, 1, 1)});
   Press();
   ASSERT_TRUE(RunUntil([&] { return Standing() == 0; }, 2.0));

@@ -1,9 +1,13 @@
 // Whole levels from the shipped level data, played by the autoplay bot with physics, as the
 // headless game runs them: the bot completes the first level and level 25 within their time
 // limits, the saved level moves on, and a seeded run repeats its trace byte for byte.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -108,8 +112,11 @@ TEST_P(ScenarioSweep, TheBotCompletesTheRecordsFirstLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Records, ScenarioSweep, ::testing::Values(3, 5, 10, 16, 20, 30, 60, 100, 200, 500, 1000));
 
-// Two runs in fresh engines from the same seed.
+// Two runs in fresh engines from the same seed. With KEEP_TRACE set, the trace is kept in the
+// test's temporary folder to look at.
 TEST(ScenarioRepeat, TheSameSeedGivesTheSameTrace) {
+  // The process id keeps programs that run side by side (release and sanitizer) off one file.
+  const std::string tmp = ::testing::TempDir() + "scenario_" + std::to_string(::getpid());
   std::string traces[2];
   for (std::string& trace : traces) {
     class Run : public ScenarioTest {
@@ -117,8 +124,12 @@ TEST(ScenarioRepeat, TheSameSeedGivesTheSameTrace) {
       void TestBody() override {}
       using ScenarioTest::Play;
     } run;
-    trace = run.Play(12, 99, "scenario_repeat.jsonl").trace;
-    if (std::getenv("KEEP_TRACE")) { std::ofstream("/tmp/scenario_trace.jsonl") << trace; }
+    trace = run.Play(12, 99, tmp + "_repeat.jsonl").trace;
+  }
+  if (std::getenv("KEEP_TRACE")) {
+    const std::string kept = tmp + "_trace.jsonl";
+    std::ofstream(kept) << traces[1];
+    std::printf("trace kept in %s\n", kept.c_str());
   }
   EXPECT_GT(traces[0].size(), 1000u);
   EXPECT_NE(traces[0].find("\"event\":\"level_started\""), std::string::npos);

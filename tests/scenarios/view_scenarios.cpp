@@ -114,7 +114,6 @@ TEST_F(ViewScenario, FirstLaunchThroughTheTutorialToTheSecondLevel) {
 }
 
 TEST_F(ViewScenario, ALevelLostOnTimeWithNoAdReadyEndsFailedWithoutCoins) {
-  SetRewardedAdReadyForTests(false);
   prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
   Open("Home");
   Play("40 click PlayButton\n", 160);
@@ -129,6 +128,7 @@ TEST_F(ViewScenario, ALevelLostOnTimeWithNoAdReadyEndsFailedWithoutCoins) {
   EXPECT_EQ(TextIn(views().EndGameViewController(), "CurrentLevelText"), "Level: 1");
   EXPECT_EQ(ViewsShown().back(), "EndGameViewController");
   for (const std::string& v : ViewsShown()) EXPECT_NE(v, "ReviveViewController");
+  EXPECT_GT(adNetwork.sdk.rewardedLoadCount, 0) << "the holder asked; the network had nothing to give";
 
   Play("0 click ReplayLevelButton\n", 160);
   ASSERT_EQ(engine.activeScene().name(), "Ingame");

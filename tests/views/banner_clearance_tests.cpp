@@ -85,8 +85,8 @@ class BannerClearanceTest : public ViewsTest {
 };
 
 TEST_F(BannerClearanceTest, HomeAndTheMenusOpenedFromIt) {
-  SetRewardedAdReadyForTests(true);  // the free-coins button shows
   OpenWithBanner("Home");
+  ASSERT_TRUE(WaitForRewardedAd());  // the free-coins button shows
   RunFor(1.2);
   ExpectClear("home", {"CharacterButton", "RewardButton", "SettingButton", "Caption", "PlayButton"});
   ASSERT_TRUE(Click("SettingButton"));
@@ -131,8 +131,8 @@ TEST_F(BannerClearanceTest, TheBallShopInBothOfItsButtons) {
 }
 
 TEST_F(BannerClearanceTest, PlayFromTheTutorialThroughReviveToBothEnds) {
-  SetRewardedAdReadyForTests(true);  // the revive offer and the double-coins button show
   OpenWithBanner("Ingame");
+  ASSERT_TRUE(WaitForRewardedAd());  // the revive offer and the double-coins button show
   RunFor(0.5);
   ExpectClear("tutorial", {"CloseTutorialButton", "GoalLine"});
   ASSERT_TRUE(Click("CloseTutorialButton"));
@@ -150,9 +150,9 @@ TEST_F(BannerClearanceTest, PlayFromTheTutorialThroughReviveToBothEnds) {
 }
 
 TEST_F(BannerClearanceTest, ACompletedLevelWithItsCoins) {
-  SetRewardedAdReadyForTests(true);
   prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
   OpenWithBanner("Ingame", true);
+  ASSERT_TRUE(WaitForRewardedAd());  // the double-coins button shows
   ASSERT_TRUE(RunUntil([] { return IngameManager::Instance()->IngameState() == IngameState::Ingame_CompleteLevel; }, 60.0));
   RunFor(2.5);
   ExpectClear("level completed",

@@ -145,8 +145,12 @@ TEST_F(HomeTest, TheBadgeShowsForAClaimableRewardOrAReadyAdOnly) {
     bool badge;
   };
   RegisterScenes();
+  // The holder stays from the first load on: once the network fills, its ad is ready before Home opens.
   for (const Case c : {Case{false, true, false}, Case{false, false, true}, Case{true, true, true}}) {
-    SetRewardedAdReadyForTests(c.adReady);
+    LetRewardedAdsFill(c.adReady);
+    if (c.adReady) {
+      ASSERT_TRUE(WaitForRewardedAd());
+    }
     if (c.claimedAMinuteAgo) {
       prefs.SetString(PreferenceKeys::PPK_SAVED_DAY_TIME_OF_LATEST_REWARD,
                       FormatRewardDateTime(FromLocalSeconds(ToLocalSeconds(Time::LocalNow()) - 60)));

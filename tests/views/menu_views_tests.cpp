@@ -175,11 +175,12 @@ TEST_F(DailyRewardTest, ClaimMarksTheDayCountsDownAndTheCycleRestarts) {
 
 TEST_F(DailyRewardTest, FreeCoinsOncePerShowingAndOnlyWithAnAdReady) {
   Open("Home");
-  SetRewardedAdReadyForTests(false);
+  Frames(3);  // the holder has started and asked; the network has no ad to give
   views().OnShowView(ViewType::DAILY_REWARD_VIEW);
   DailyRewardViewController& view = *views().DailyRewardViewController();
   EXPECT_FALSE(view.freeCoinsButton->interactable());
-  SetRewardedAdReadyForTests(true);
+  LetRewardedAdsFill();
+  ASSERT_TRUE(WaitForRewardedAd());
   views().OnShowView(ViewType::DAILY_REWARD_VIEW);
   EXPECT_TRUE(view.freeCoinsButton->interactable());
   view.OnClickFreeCoinsButton();

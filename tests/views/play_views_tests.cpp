@@ -95,7 +95,8 @@ TEST_F(PlayViewsTest, HudEntranceAndWhatARevivedShowingKeeps) {
   EXPECT_GT(hud().topPanelTrans->anchoredPosition().y, 100.0f);  // sliding in from 150 again
 
   // After a granted revive the view leaves the time gauge to the countdown.
-  SetRewardedAdReadyForTests(true);
+  LetRewardedAdsFill();
+  ASSERT_TRUE(WaitForRewardedAd());
   Die();
   ASSERT_TRUE(RunUntil([&] { return views().ActiveViewType() == ViewType::REVIVE_VIEW; }, 2.0));
   game().SetContinueGame();
@@ -133,7 +134,7 @@ TEST_F(PlayViewsTest, TheTutorialHoldsPlayUntilItIsClosedOnce) {
 }
 
 TEST_F(PlayViewsTest, AnUnansweredOfferCountsDownAndEndsTheAttempt) {
-  SetRewardedAdReadyForTests(true);
+  LetRewardedAdsFill();
   StartPlaying();
   Die();
   ASSERT_TRUE(RunUntil([&] { return views().ActiveViewType() == ViewType::REVIVE_VIEW; }, 2.0));
@@ -162,7 +163,7 @@ TEST_F(PlayViewsTest, AnUnansweredOfferCountsDownAndEndsTheAttempt) {
 
 TEST_F(PlayViewsTest, DecliningEndsAtOnceAndTheFailedViewFollows) {
   StartTrace();
-  SetRewardedAdReadyForTests(true);
+  LetRewardedAdsFill();
   StartPlaying();
   Die();
   ASSERT_TRUE(RunUntil([&] { return views().ActiveViewType() == ViewType::REVIVE_VIEW; }, 2.0));
@@ -184,7 +185,7 @@ TEST_F(PlayViewsTest, DecliningEndsAtOnceAndTheFailedViewFollows) {
 }
 
 TEST_F(PlayViewsTest, AGrantedReviveReopensTheHudAndASecondDeathEndsTheLevel) {
-  SetRewardedAdReadyForTests(true);
+  LetRewardedAdsFill();
   StartPlaying();
   Die();
   ASSERT_TRUE(RunUntil([&] { return views().ActiveViewType() == ViewType::REVIVE_VIEW; }, 2.0));
@@ -263,7 +264,8 @@ TEST_F(PlayViewsTest, ACompletedLevelOffersItsCoinsOnceWithACountUp) {
   RunFor(0.5);
   EXPECT_EQ(panel->alpha(), 1.0f);
   // An ad that becomes ready later does not bring the double-coin button back.
-  SetRewardedAdReadyForTests(true);
+  LetRewardedAdsFill();
+  ASSERT_TRUE(WaitForRewardedAd());
   RunFor(0.2);
   EXPECT_FALSE(Active("DoubleCoinButton"));
 
@@ -281,7 +283,7 @@ TEST_F(PlayViewsTest, ACompletedLevelOffersItsCoinsOnceWithACountUp) {
 }
 
 TEST_F(PlayViewsTest, ADoubledPayoutIsClaimedInFull) {
-  SetRewardedAdReadyForTests(true);
+  LetRewardedAdsFill();
   StartPlaying();
   coins().SetCollectedCoins(40);
   game().CompletedLevel();

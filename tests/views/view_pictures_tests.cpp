@@ -95,7 +95,7 @@ TEST_F(ViewPictures, TutorialThenTheHudMidPlay) {
 
 TEST_F(ViewPictures, ReviveOffer) {
   prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
-  SetRewardedAdReadyForTests(true);
+  LetRewardedAdsFill();
   Open("Ingame");
   RunFor(0.5);
   PlayerController::Instance()->PlayerDied();

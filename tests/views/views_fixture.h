@@ -1,13 +1,14 @@
 // Fixture for view tests: a fresh engine with input, the UI system (1080x1920 screen unless told) and a
 // memory-only preference store; the game's four scenes registered with the shipped designer data
-// and a sound bank (so clicks reach the trace); on request the simulated ad networks with their
-// overlay; helpers to run frames, open a scene, press a shown button by name, read texts and
-// collect the trace.
+// and a sound bank (so clicks reach the trace); an ad-unit network whose rewarded ads fill only
+// when a test lets them, or on request the simulated ad networks with their overlay; helpers to
+// run frames, open a scene, press a shown button by name, read texts and collect the trace.
 #pragma once
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "ads/test_ad_network.h"
 #include "builders/game_scenes.h"
 #include "builders/services_object.h"
 #include "designer_data/ad_data.h"
@@ -43,12 +45,12 @@ class ViewsTest : public ::testing::Test {
     InputSystem::Reset();
     engine.AddSystem(input);
     engine.AddSystem(ui);
+    adNetwork.Attach(engine);
     PreferenceStore::SetInstance(&prefs);
     Random::Seed(4321);
     Input::Queue({PointerEventKind::Move, {-100.0f, -100.0f}});
   }
   ~ViewsTest() override {
-    SetRewardedAdReadyForTests(std::nullopt);
     engine.RemoveSystem(ui);
     engine.RemoveSystem(input);
     InputSystem::Reset();
@@ -135,9 +137,19 @@ class ViewsTest : public ::testing::Test {
     return o && o->activeInHierarchy();
   }
 
-  // The simulated ad networks and their overlay, as the app has them, quick to start and always
-  // filling, so the banner is up about a second after the first scene opens. Call before Open.
+  // Whether the test network fills rewarded loads: the holder has an ad ready a couple of frames
+  // after it wakes (or after this call, when it is already up).
+  void LetRewardedAdsFill(bool fill = true) { adNetwork.SetRewardedFill(fill); }
+  // Runs frames until the holder has a rewarded ad ready.
+  bool WaitForRewardedAd() {
+    return RunUntil([] { return RewardedAdReady(); }, 0.5);
+  }
+
+  // The simulated ad networks and their overlay in place of the test network, as the app has
+  // them, quick to start and always filling, so the banner is up about a second after the first
+  // scene opens and a rewarded ad soon after. Call before Open.
   SimulatedAds& AttachAds() {
+    adNetwork.Detach();
     SimulatedAdsConfig config;
     for (SimulatedNetworkSettings* s : {&config.adUnit, &config.placement}) {
       s->initLatency = 0.2;
@@ -202,6 +214,7 @@ class ViewsTest : public ::testing::Test {
 
   // Declared first so they outlive the engine's scenes.
   PreferenceStore prefs;
+  TestAdNetwork adNetwork;
   std::unique_ptr<SimulatedAds> ads;  // null unless AttachAds
   InputSystem input;
   UiSystem ui;
