@@ -20,8 +20,8 @@
 namespace Quillmoor {
 namespace {
 
-constexpr const char* kWriteCode = "w0Write0code";
-constexpr const char* kReadCode = "r0Read0code";
+constexpr const char* kWriteCode = "w0Write0code0for0tests";
+constexpr const char* kReadCode = "r0Read0code0for0tests";
 
 std::unique_ptr<LeaderboardServerProcess> StartServer(const std::string& store,
                                                       std::vector<std::string> extra_args = {}) {
