@@ -171,13 +171,21 @@ TEST_F(AttackTest, IdleAndTricklingConnectionsDoNotStopServiceOrShutdown) {
   close(over_cap);
 
   std::atomic<bool> trickle{true};
-  std::thread trickler([&] {
+  // Stopped and joined on every way out, a failed assertion included.
+  struct Stopper {
+    std::atomic<bool>& flag;
+    std::thread thread;
+    ~Stopper() {
+      flag.store(false);
+      if (thread.joinable()) thread.join();
+    }
+  } trickler{trickle, std::thread([&] {
     const std::string request = GetRequest("/lb/x/pipe");
     for (std::size_t byte = 0; trickle.load(); byte = (byte + 1) % request.size()) {
       for (const int fd : trickling) send(fd, request.data() + byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
       std::this_thread::sleep_for(milliseconds(200));
     }
-  });
+  })};
   for (int i = 0; i < 10; ++i) {
     const int fd = ConnectFrom("127.0.0.1", server_->Port());
     ASSERT_GE(fd, 0);
@@ -195,8 +203,6 @@ TEST_F(AttackTest, IdleAndTricklingConnectionsDoNotStopServiceOrShutdown) {
   EXPECT_EQ(server_->Stop(), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5))
       << "SIGTERM did not end the server within 5 s";
-  trickle.store(false);
-  trickler.join();
   for (const int fd : idle) close(fd);
   for (const int fd : trickling) close(fd);
 }
