@@ -157,6 +157,24 @@ std::string FileText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// A damaged file is refused at start with the reason in the log, not served as 500s.
+TEST_F(ServerProgramTest, RefusesADamagedBoardAtStartAndSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(Add("Player" + std::to_string(i), i), 200);
+  ASSERT_EQ(server_->Stop(), 0);
+  {
+    std::fstream file(options_.db_path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4096 + 100);  // inside the second page: the table's rows
+    const std::string noise(2000, '\x5a');
+    file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  }
+  options_.log_path = (dir_ / "server.log").string();
+  std::string error;
+  EXPECT_EQ(LeaderboardServerProcess::Start(options_, error), nullptr);
+  const std::string log = FileText(options_.log_path);
+  EXPECT_NE(log.find("cannot open the board database"), std::string::npos) << log;
+}
+
 // Codes from files serve the board; codes in the arguments still work but are warned against, and
 // neither code ever reaches the log.
 TEST_F(ServerProgramTest, TakesCodesFromFilesAndWarnsOfCodesInArguments) {
