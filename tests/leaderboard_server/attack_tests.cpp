@@ -152,7 +152,8 @@ TEST_F(AttackTest, IdleAndTricklingConnectionsDoNotStopServiceOrShutdown) {
   constexpr int kAddresses = 40;
   constexpr int kPerAddress = 50;  // 2,000 in all, each address under its cap
   ASSERT_TRUE(RaiseOpenFileLimit(kAddresses * kPerAddress + 512)) << "needs more open files";
-  ASSERT_NO_FATAL_FAILURE(StartServer({}));
+  ASSERT_NO_FATAL_FAILURE(StartServer({"--request-deadline-ms", "2000", "--connections-per-address",
+                                       std::to_string(kPerAddress)}));
   ASSERT_EQ(Add("Ann", 3), 200);
 
   std::vector<int> idle;
