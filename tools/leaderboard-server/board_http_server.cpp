@@ -16,6 +16,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -124,6 +125,47 @@ struct BoardHttpServer::Impl {
     if (connections == 0 && stopping.load()) io.stop();
   }
 
+  // Reads arriving together share one store query and one answer: no thread hop and no formatting
+  // per read. A read waits for the next query that starts after it arrived, so every write finished
+  // before it is in its answer.
+  using ReadDelivery = std::function<void(std::shared_ptr<const BoardReply>)>;
+  std::mutex reads_mutex;
+  std::vector<ReadDelivery> waiting_reads;
+  bool read_in_flight = false;
+
+  void QueueRead(ReadDelivery deliver) {
+    std::lock_guard lock(reads_mutex);
+    waiting_reads.push_back(std::move(deliver));
+    if (!read_in_flight) StartReadQuery();
+  }
+  // With reads_mutex held: one query for every read waiting now.
+  void StartReadQuery() {
+    read_in_flight = true;
+    auto batch = std::make_shared<std::vector<ReadDelivery>>(std::move(waiting_reads));
+    waiting_reads.clear();
+    asio::post(store_pool, [this, batch] {
+      auto reply = std::make_shared<const BoardReply>(ComputeRead());
+      for (ReadDelivery& deliver : *batch) deliver(reply);
+      std::lock_guard lock(reads_mutex);
+      if (waiting_reads.empty()) {
+        read_in_flight = false;
+      } else {
+        StartReadQuery();
+      }
+    });
+  }
+  BoardReply ComputeRead() {
+    try {
+      return HandleBoardRequest(std::string(kBoardPathPrefix) + codes.read_code + "/pipe", codes, store,
+                                read_limit);
+    } catch (const std::exception& error) {
+      LogLine(std::string("read failed: ") + error.what());
+    } catch (...) {
+      LogLine("read failed: unknown exception");
+    }
+    return {500, "server error\n"};
+  }
+
   void Accept();
   void BeginStop();
 };
@@ -199,6 +241,13 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     std::string target(request.target());
     std::string client = ClientAddress();
+    if (IsBoardRead(target, server_.codes) && !server_.failed_codes.Blocked(client)) {
+      return server_.QueueRead([self = shared_from_this()](std::shared_ptr<const BoardReply> reply) {
+        asio::post(self->stream_.get_executor(), [self, reply = std::move(reply)] {
+          self->Answer(*reply, true);
+        });
+      });
+    }
     asio::post(server_.store_pool, [self = shared_from_this(), target = std::move(target),
                                     client = std::move(client)] {
       BoardReply reply = self->Compute(target, client);
@@ -230,7 +279,7 @@ class Session : public std::enable_shared_from_this<Session> {
     Answer(BoardReply{status, std::string(body)}, false);
   }
 
-  void Answer(BoardReply reply, bool framed) {
+  void Answer(BoardReply reply, bool framed) {  // NOLINT(performance-unnecessary-value-param)
     auto response = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(reply.status), version_);
     response->set(http::field::content_type, "text/plain; charset=utf-8");

@@ -22,7 +22,7 @@ struct HttpServerLimits {
   std::chrono::milliseconds request_deadline{10000};
   std::size_t connections_per_address = 64;
   std::size_t max_connections = 10000;  // also held below what the process may open
-  std::size_t io_threads = 2;           // threads moving bytes
+  std::size_t io_threads = 4;           // threads moving bytes (and answering shared reads)
   std::size_t store_threads = 64;       // store calls waiting at once (they block)
   // Connections from this address (a reverse proxy) are not capped per address, and their client
   // is the first address of X-Forwarded-For. Empty: the socket's peer is the client.

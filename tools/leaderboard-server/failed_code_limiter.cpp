@@ -29,8 +29,8 @@ void FailedCodeLimiter::ForgetQuiet(Clock::time_point now) {
 }
 
 bool FailedCodeLimiter::Blocked(std::string_view address, Clock::time_point now) {
+  if (!tracking_.load(std::memory_order_relaxed)) return false;
   std::lock_guard lock(mutex_);
-  if (buckets_.empty()) return false;
   const auto found = buckets_.find(std::string(address));
   if (found == buckets_.end()) return false;
   if (Refill(address, now).tokens >= 1.0) return false;
@@ -42,6 +42,7 @@ bool FailedCodeLimiter::Blocked(std::string_view address, Clock::time_point now)
 
 void FailedCodeLimiter::Failed(std::string_view address, Clock::time_point now) {
   std::lock_guard lock(mutex_);
+  tracking_.store(true, std::memory_order_relaxed);
   Bucket& bucket = Refill(address, now);
   bucket.tokens = std::max(0.0, bucket.tokens - 1.0);
   ++failed_since_log_;

@@ -2,6 +2,7 @@
 // address, refilled at a few a second. Logs wrong codes and refusals at most once a second. Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -41,6 +42,7 @@ class FailedCodeLimiter {
   void LogActivity(Clock::time_point now);
 
   const FailedCodeLimits limits_;
+  std::atomic<bool> tracking_{false};  // any address at all: lets Blocked() skip the lock
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;
   Clock::time_point last_log_{};
