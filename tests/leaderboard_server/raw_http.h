@@ -19,6 +19,24 @@
 
 namespace Quillmoor {
 
+// A socket listening on 127.0.0.1 at a free port, which goes into `port`; -1 on failure.
+inline int ListenOnLoopback(int& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  auto* generic = reinterpret_cast<sockaddr*>(&address);
+  if (bind(fd, generic, sizeof(address)) != 0 || listen(fd, 64) != 0 ||
+      getsockname(fd, generic, &length) != 0) {
+    close(fd);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
 // A connected socket from `from` (an IPv4 loopback address) to 127.0.0.1:`port`; -1 on failure.
 inline int ConnectFrom(const std::string& from, int port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

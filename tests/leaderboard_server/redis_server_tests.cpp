@@ -19,6 +19,7 @@
 #include <random>
 #include <thread>
 
+#include "raw_http.h"
 #include "redis_fixture.h"
 #include "server_process.h"
 
@@ -67,18 +68,7 @@ class BoardClient {
 // A port that accepts connections (the kernel completes them) but never answers a byte.
 class SilentListener {
  public:
-  SilentListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (fd_ >= 0 && bind(fd_, generic, sizeof(address)) == 0 && listen(fd_, 64) == 0 &&
-        getsockname(fd_, generic, &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
+  SilentListener() : fd_(ListenOnLoopback(port_)) {}
   ~SilentListener() {
     if (fd_ >= 0) close(fd_);
   }
@@ -86,8 +76,8 @@ class SilentListener {
   int Fd() const { return fd_; }
 
  private:
+  int port_ = 0;  // before fd_: the listening socket fills it in
   int fd_ = -1;
-  int port_ = 0;
 };
 
 // Needs no redis-server: what matters is that a Redis that never answers cannot hold a request.

@@ -2,8 +2,6 @@
 // server and a level that raises the player's entry; buying and choosing a ball in the shop; a
 // daily reward claimed again after the clock moves a day. Relies on the headless runner, the view
 // fixture and quillmoor-leaderboard-server started on loopback.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include "progression/character_infor_controller.h"
 #include "progression/character_manager.h"
 #include "progression/preference_keys.h"
+#include "raw_http.h"
 #include "server_process.h"
 #include "services/leaderboard_manager.h"
 #include "ui/character_view_controller.h"
@@ -184,17 +183,8 @@ TEST_F(LeaderboardScenario, ANameIsChosenSavedTrimmedRankedAndRaisedByACompleted
 // with one entry on it, and closes every connection.
 class SequencedBoard {
  public:
-  explicit SequencedBoard(std::deque<int> statuses) : statuses_(std::move(statuses)) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (bind(fd_, generic, sizeof(address)) == 0 && listen(fd_, 16) == 0 &&
-        getsockname(fd_, generic, &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
+  explicit SequencedBoard(std::deque<int> statuses)
+      : statuses_(std::move(statuses)), fd_(ListenOnLoopback(port_)) {
     thread_ = std::thread([this] { Serve(); });
   }
   ~SequencedBoard() {
@@ -224,8 +214,8 @@ class SequencedBoard {
   }
 
   std::deque<int> statuses_;
+  int port_ = 0;  // before fd_: the listening socket fills it in
   int fd_ = -1;
-  int port_ = 0;
   std::atomic<bool> running_{true};
   std::thread thread_;
 };

@@ -279,7 +279,7 @@ class Session : public std::enable_shared_from_this<Session> {
     Answer(BoardReply{status, std::string(body)}, false);
   }
 
-  void Answer(BoardReply reply, bool framed) {  // NOLINT(performance-unnecessary-value-param)
+  void Answer(BoardReply reply, bool framed) {
     auto response = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(reply.status), version_);
     response->set(http::field::content_type, "text/plain; charset=utf-8");
