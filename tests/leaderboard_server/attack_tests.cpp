@@ -144,6 +144,30 @@ TEST_F(AttackTest, AGuessingClientIsHeldBackWithoutLearningAnythingAndOthersAreN
   EXPECT_EQ(Get(std::string(kReadCode) + "/pipe", "127.0.0.8").status, 200);
 }
 
+// Behind a trusted proxy the client is the first forwarded hop: one player's guesses do not hold
+// back the others coming through the same proxy, and a client elsewhere cannot claim a hop.
+TEST_F(AttackTest, BehindATrustedProxyWrongCodesCountAgainstTheForwardedClient) {
+  ASSERT_NO_FATAL_FAILURE(StartServer({"--trust-proxy", "127.0.0.1"}));
+  const auto from = [](const char* hop) { return std::string("X-Forwarded-For: ") + hop + ", 127.0.0.9\r\n"; };
+  std::string guesses;
+  for (int i = 0; i < 30; ++i) {
+    guesses += GetRequest("/lb/guess" + std::to_string(i) + "abcdefghijkl/pipe",
+                          from("10.0.0.1") + (i == 29 ? "Connection: close\r\n" : ""));
+  }
+  const auto answers = Exchange(guesses);
+  ASSERT_EQ(answers.size(), 30u);
+  EXPECT_EQ(answers.back().status, 429);
+  const std::string read = std::string("/lb/") + kReadCode + "/pipe";
+  const auto status_of = [&](const std::string& headers, const char* peer) {
+    const auto got = Exchange(GetRequest(read, headers + "Connection: close\r\n"), peer);
+    return got.empty() ? 0 : got.front().status;
+  };
+  EXPECT_EQ(status_of(from("10.0.0.1"), "127.0.0.1"), 429);
+  EXPECT_EQ(status_of(from("10.0.0.2"), "127.0.0.1"), 200);
+  // Not from the proxy: the header is the client's own word and is not taken.
+  EXPECT_EQ(status_of(from("10.0.0.1"), "127.0.0.3"), 200);
+}
+
 // Thousands of connections that never finish a request, half of them sending a byte now and then:
 // the server holds them without a thread each, a normal reader is still answered at once, those
 // past the per-address cap are closed, tricklers are cut at the deadline, and SIGTERM still ends

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <exception>
+
 namespace Quillmoor {
 
 namespace {
@@ -180,7 +182,13 @@ void SqliteBoardStore::WriteBatches() {
       queue_.pop_front();
     }
     lock.unlock();
-    const StoreStatus status = CommitBatch(batch);
+    StoreStatus status = StoreStatus::kFailed;
+    // Whatever happens, every writer of the batch gets its answer.
+    try {
+      status = CommitBatch(batch);
+    } catch (const std::exception& error) {
+      LogLine(std::string("board database writer: ") + error.what());
+    }
     lock.lock();
     for (PendingWrite* write : batch) {
       write->status = status;
