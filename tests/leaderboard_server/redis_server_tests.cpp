@@ -141,13 +141,35 @@ TEST(NotReadyRedisTest, LoadingAndOtherNotReadyAnswersAre503) {
                            "-MISCONF Errors writing to the AOF file\r\n"}) {
     ErrorAnsweringRedis redis(line);
     for (const bool lossy_allowed : {false, true}) {
-      std::vector<std::string> args = {"--redis-timeout-ms", "300"};
-      if (lossy_allowed) args.emplace_back("--allow-lossy-store");
-      const auto server = StartServer("redis://127.0.0.1:" + std::to_string(redis.Port()), args);
-      ASSERT_TRUE(server) << line;
+      TempDir dir;
+      LeaderboardServerOptions options;
+      options.store = "redis://127.0.0.1:" + std::to_string(redis.Port());
+      options.extra_args = {"--redis-timeout-ms", "300"};
+      if (lossy_allowed) options.extra_args.emplace_back("--allow-lossy-store");
+      options.write_code = kWriteCode;
+      options.read_code = kReadCode;
+      options.log_path = (dir.Path() / "server.log").string();
+      std::string error;
+      auto server = LeaderboardServerProcess::Start(options, error);
+      ASSERT_TRUE(server) << line << ": " << error;
       BoardClient client(*server);
-      EXPECT_EQ(client.Read().first, 503) << line;
-      EXPECT_EQ(client.Add("Ann", 3), 503) << line;
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(client.Read().first, 503) << line;
+        EXPECT_EQ(client.Add("Ann", 3), 503) << line;
+      }
+      server.reset();
+      // Each kind of failure once, with Redis's own words, however often it recurs.
+      std::ifstream log(options.log_path);
+      const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+      const std::string reason = std::string(line).substr(1, std::string(line).find(' ') - 1);
+      std::size_t lines = 0;
+      for (std::size_t at = text.find("redis failed"); at != std::string::npos;
+           at = text.find("redis failed", at + 1)) {
+        ++lines;
+      }
+      EXPECT_NE(text.find(reason), std::string::npos) << text;
+      EXPECT_LE(lines, 2u) << text;  // the read's and the write's kind
+      EXPECT_GE(lines, 1u) << text;
     }
   }
 }
