@@ -157,6 +157,38 @@ std::string FileText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// A board file that cannot be written: reads are served, writes answered 503 (not a silent 500),
+// and the log says why. Root ignores file modes, so as root the file is made immutable instead.
+TEST_F(ServerProgramTest, ServesAReadOnlyBoardAndAnswersWritesUnavailable) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_EQ(Add("Ann", 3), 200);
+  ASSERT_EQ(server_->Stop(), 0);
+  const std::string chattr = "chattr +i " + options_.db_path + " 2>/dev/null";
+  struct Undo {
+    std::string path;
+    ~Undo() {
+      const std::string command = "chattr -i " + path + " 2>/dev/null";
+      (void)std::system(command.c_str());
+      fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    }
+  } undo{options_.db_path};
+  if (geteuid() != 0) {
+    fs::permissions(options_.db_path, fs::perms::owner_read);
+  } else if (std::system(chattr.c_str()) != 0) {
+    GTEST_SKIP() << "cannot make the file read-only here (chattr +i failed)";
+  }
+  options_.log_path = (dir_ / "server.log").string();
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  EXPECT_EQ(Board(), "Ann|3\n");
+  EXPECT_EQ(Add("Bob", 4), 503);
+  EXPECT_EQ(Add("Cy", 5), 503);
+  EXPECT_EQ(Board(), "Ann|3\n");
+  EXPECT_EQ(server_->Stop(), 0);
+  const std::string log = FileText(options_.log_path);
+  EXPECT_NE(log.find("can only be read"), std::string::npos) << log;
+  EXPECT_NE(log.find("readonly"), std::string::npos) << log;
+}
+
 // A damaged file is refused at start with the reason in the log, not served as 500s.
 TEST_F(ServerProgramTest, RefusesADamagedBoardAtStartAndSaysWhy) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
