@@ -123,24 +123,23 @@ TEST_F(AttackTest, PipelinedRequestsAreAnsweredInOrder) {
 
 TEST_F(AttackTest, AGuessingClientIsHeldBackWithoutLearningAnythingAndOthersAreNot) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
-  std::string guesses;
-  for (int i = 0; i < 40; ++i) {
-    guesses += GetRequest("/lb/guess" + std::to_string(i) + "abcdefghijkl/pipe",
-                          i == 39 ? "Connection: close\r\n" : "");
-  }
-  const auto answers = Exchange(guesses, "127.0.0.7");
-  ASSERT_EQ(answers.size(), 40u);
+  // 40 guesses, then the right code at once behind them: its answer must look like a guess's. (Sent
+  // later, it could find the address's allowance refilled; the allowance is a few a second.)
+  std::string requests;
+  for (int i = 0; i < 40; ++i) requests += GetRequest("/lb/guess" + std::to_string(i) + "abcdefghijkl/pipe");
+  requests += GetRequest(std::string("/lb/") + kReadCode + "/pipe", "Connection: close\r\n");
+  const auto answers = Exchange(requests, "127.0.0.7");
+  ASSERT_EQ(answers.size(), 41u);
   int refused = 0;
   int held_back = 0;
-  for (const RawAnswer& answer : answers) {
-    refused += answer.status == 403 ? 1 : 0;
-    held_back += answer.status == 429 ? 1 : 0;
+  for (std::size_t i = 0; i < 40; ++i) {
+    refused += answers[i].status == 403 ? 1 : 0;
+    held_back += answers[i].status == 429 ? 1 : 0;
   }
   EXPECT_GE(refused, 5);
   EXPECT_GE(held_back, 20);
   EXPECT_EQ(refused + held_back, 40);
-  // The right code from the guessing address is held back too, so a lucky guess looks like any other.
-  EXPECT_EQ(Get(std::string(kReadCode) + "/pipe", "127.0.0.7").status, 429);
+  EXPECT_EQ(answers.back().status, 429) << "the right code from the guessing address";
   EXPECT_EQ(Get(std::string(kReadCode) + "/pipe", "127.0.0.8").status, 200);
 }
 
@@ -149,23 +148,22 @@ TEST_F(AttackTest, AGuessingClientIsHeldBackWithoutLearningAnythingAndOthersAreN
 TEST_F(AttackTest, BehindATrustedProxyWrongCodesCountAgainstTheForwardedClient) {
   ASSERT_NO_FATAL_FAILURE(StartServer({"--trust-proxy", "127.0.0.1"}));
   const auto from = [](const char* hop) { return std::string("X-Forwarded-For: ") + hop + ", 127.0.0.9\r\n"; };
-  std::string guesses;
-  for (int i = 0; i < 30; ++i) {
-    guesses += GetRequest("/lb/guess" + std::to_string(i) + "abcdefghijkl/pipe",
-                          from("10.0.0.1") + (i == 29 ? "Connection: close\r\n" : ""));
-  }
-  const auto answers = Exchange(guesses);
-  ASSERT_EQ(answers.size(), 30u);
-  EXPECT_EQ(answers.back().status, 429);
   const std::string read = std::string("/lb/") + kReadCode + "/pipe";
-  const auto status_of = [&](const std::string& headers, const char* peer) {
-    const auto got = Exchange(GetRequest(read, headers + "Connection: close\r\n"), peer);
-    return got.empty() ? 0 : got.front().status;
-  };
-  EXPECT_EQ(status_of(from("10.0.0.1"), "127.0.0.1"), 429);
-  EXPECT_EQ(status_of(from("10.0.0.2"), "127.0.0.1"), 200);
+  std::string requests;
+  for (int i = 0; i < 30; ++i) {
+    requests += GetRequest("/lb/guess" + std::to_string(i) + "abcdefghijkl/pipe", from("10.0.0.1"));
+  }
+  requests += GetRequest(read, from("10.0.0.1"));  // the guesser, right code, at once
+  requests += GetRequest(read, from("10.0.0.2") + "Connection: close\r\n");  // another player
+  const auto answers = Exchange(requests);
+  ASSERT_EQ(answers.size(), 32u);
+  EXPECT_EQ(answers[29].status, 429);
+  EXPECT_EQ(answers[30].status, 429);
+  EXPECT_EQ(answers[31].status, 200);
   // Not from the proxy: the header is the client's own word and is not taken.
-  EXPECT_EQ(status_of(from("10.0.0.1"), "127.0.0.3"), 200);
+  const auto direct = Exchange(GetRequest(read, from("10.0.0.1") + "Connection: close\r\n"), "127.0.0.3");
+  ASSERT_EQ(direct.size(), 1u);
+  EXPECT_EQ(direct[0].status, 200);
 }
 
 // Thousands of connections that never finish a request, half of them sending a byte now and then:
