@@ -74,11 +74,16 @@ void LeaderboardManager::CheckConnectedToLeaderboardServices(std::function<void(
 }
 
 void LeaderboardManager::CheckUsernameExists(std::string username, std::function<void(bool)> callback) {
+  CheckUsername(std::move(username),
+                [cb = std::move(callback)](NameCheck found) { cb(found != NameCheck::kFree); });
+}
+
+void LeaderboardManager::CheckUsername(std::string username, std::function<void(NameCheck)> callback) {
   StartRoutine(CRGetPlayerLeaderboardData(
       [name = std::move(username), cb = std::move(callback)](bool ok, const std::string& body) {
-        // Only a failed read counts the name as taken: an empty board has every name free.
+        // An empty board has every name free; only a failed read leaves the name unknown.
         if (!ok) {
-          cb(true);
+          cb(NameCheck::kBoardUnreadable);
           return;
         }
         for (std::string_view line : SplitBoardLines(body)) {
@@ -88,11 +93,11 @@ void LeaderboardManager::CheckUsernameExists(std::string username, std::function
           log += name;
           DebugLog(log);
           if (entry == name) {
-            cb(true);
+            cb(NameCheck::kTaken);
             return;
           }
         }
-        cb(false);
+        cb(NameCheck::kFree);
       }));
 }
 

@@ -14,6 +14,10 @@ namespace Quillmoor {
 
 class HttpClient;
 
+// What a name check found: the name free, on the board, or the board not read at all (no answer,
+// an error status such as 503 or 429), which says nothing about the name.
+enum class NameCheck { kFree, kTaken, kBoardUnreadable };
+
 class LeaderboardManager : public Component {
  public:
   int maxUserAmount = 100;
@@ -35,6 +39,8 @@ class LeaderboardManager : public Component {
   void CheckConnectedToLeaderboardServices(std::function<void(bool)> callback);
   // True when an entry has exactly this name, or when the board could not be read.
   void CheckUsernameExists(std::string username, std::function<void(bool)> callback);
+  // The same read, telling a failed read from a taken name.
+  void CheckUsername(std::string username, std::function<void(NameCheck)> callback);
   void SetPlayerLeaderboardData();
   void GetPlayerLeaderboardData(std::function<void(std::vector<LeaderboardParams>)> callback);
 

@@ -163,11 +163,16 @@ void LeaderboardViewController::OnClickConfirmButton() {
     std::string trimmed = TrimUsername(typed);
     if (view->usernameInputField) view->usernameInputField->SetText(trimmed);
     // The name saved is the one checked, whatever the field holds by the time the answer comes.
-    client->CheckUsernameExists(trimmed, [self, trimmed](bool taken) {
+    client->CheckUsername(trimmed, [self, trimmed](NameCheck found) {
       LeaderboardViewController* v = self.Get();
       LeaderboardManager* c = Services::Leaderboard();
       if (!v || !c) return;
-      if (taken) {
+      // The typed name stays in the field either way, ready for another try.
+      if (found == NameCheck::kBoardUnreadable) {
+        v->ShowError(kBoardUnreachable);
+        return;
+      }
+      if (found == NameCheck::kTaken) {
         v->ShowError(kNameTaken);
         return;
       }

@@ -43,6 +43,8 @@ class LeaderboardViewController : public BaseViewController {
 
   static constexpr const char* kPatternRefused = "Please Choose A Different Username !";
   static constexpr const char* kNameTaken = "The Username Already Exists !";
+  // The name check could not read the board: the name may well be free.
+  static constexpr const char* kBoardUnreachable = "The Leaderboard Cannot Be Reached, Try Again !";
   // The service's limit on a name; the field never holds more.
   static constexpr int kMaxUsernameBytes = 64;
 

@@ -89,6 +89,12 @@ class LeaderboardTest : public ::testing::Test {
     RunUntil([&] { return answer.has_value(); });
     return answer;
   }
+  std::optional<NameCheck> Check(const std::string& name) {
+    std::optional<NameCheck> answer;
+    board_->CheckUsername(name, [&](NameCheck found) { answer = found; });
+    RunUntil([&] { return answer.has_value(); });
+    return answer;
+  }
 
   Engine engine_;
   PreferenceStore prefs_;
@@ -142,7 +148,7 @@ TEST_F(LeaderboardTest, WritesAndReadsTheRealServer) {
   server->Stop();
 }
 
-TEST_F(LeaderboardTest, FailedReadsCountNamesAsTakenAndGiveEmptyBoards) {
+TEST_F(LeaderboardTest, FailedReadsCountNamesAsTakenOrUnreadAndGiveEmptyBoards) {
   CannedServer canned;
   board_->Configure(canned.Base(), kWrite, kRead);
   struct Case {
@@ -151,20 +157,26 @@ TEST_F(LeaderboardTest, FailedReadsCountNamesAsTakenAndGiveEmptyBoards) {
     bool silent;
     std::string body;
     bool taken;
+    NameCheck check;
     std::size_t entries;
   };
+  constexpr NameCheck kUnread = NameCheck::kBoardUnreadable;
   const Case cases[] = {
-      {"server error", 500, false, "Ann|3\n", true, 0},
-      {"no answer", 200, true, "", true, 0},
-      {"empty board", 200, false, "", false, 0},
-      {"garbage lines", 200, false, "\x01\x02|\n|||\nzz\nAnn|3\r\n", false, 1},
-      {"over 1 MiB", 200, false, std::string(1024 * 1024 + 1, 'x'), true, 0},
+      {"server error", 500, false, "Ann|3\n", true, kUnread, 0},
+      {"store unavailable", 503, false, "Zed|3\n", true, kUnread, 0},
+      {"too many wrong codes", 429, false, "", true, kUnread, 0},
+      {"no answer", 200, true, "", true, kUnread, 0},
+      {"empty board", 200, false, "", false, NameCheck::kFree, 0},
+      {"garbage lines", 200, false, "\x01\x02|\n|||\nzz\nAnn|3\r\n", false, NameCheck::kFree, 1},
+      {"name on the board", 200, false, "Ann|3\nZed|2\n", true, NameCheck::kTaken, 2},
+      {"over 1 MiB", 200, false, std::string(1024 * 1024 + 1, 'x'), true, kUnread, 0},
   };
   for (const Case& c : cases) {
     canned.status = c.status;
     canned.silent = c.silent;
     canned.body = c.body;
     EXPECT_EQ(Exists("Zed"), c.taken) << c.what;
+    EXPECT_EQ(Check("Zed"), c.check) << c.what;
     std::optional<std::vector<LeaderboardParams>> entries;
     board_->GetPlayerLeaderboardData([&](std::vector<LeaderboardParams> e) { entries = std::move(e); });
     RunUntil([&] { return entries.has_value(); });

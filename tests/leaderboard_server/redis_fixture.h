@@ -35,14 +35,17 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// Starts a Redis with its files in `dir`; the caller skips first if none is installed. With
-// `keep_data` every acknowledged write survives a kill.
-inline std::unique_ptr<RedisServerProcess> StartRedis(const TempDir& dir, bool keep_data) {
+// Starts a Redis with its files in `dir`; the caller skips first if none is installed. Either way it
+// keeps an append-only file (the server refuses a Redis without one), synced once a second, or
+// with `keep_data` on every write.
+inline std::unique_ptr<RedisServerProcess> StartRedis(
+    const TempDir& dir, bool keep_data,
+    RedisPersistence otherwise = RedisPersistence::kEverySecond) {
   // A write to a Redis that was just killed raises SIGPIPE; the server program ignores it too.
   std::signal(SIGPIPE, SIG_IGN);
   RedisServerOptions options;
   options.dir = dir.Path().string();
-  options.persistence = keep_data ? RedisPersistence::kEveryWrite : RedisPersistence::kNone;
+  options.persistence = keep_data ? RedisPersistence::kEveryWrite : otherwise;
   std::string error;
   auto redis = RedisServerProcess::Start(options, error);
   EXPECT_TRUE(redis) << error;

@@ -9,19 +9,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <thread>
 
+#include "raw_http.h"
 #include "redis_fixture.h"
 #include "server_process.h"
 
 namespace Quillmoor {
 namespace {
 
-constexpr const char* kWriteCode = "w0Write0code";
-constexpr const char* kReadCode = "r0Read0code";
+constexpr const char* kWriteCode = "w0Write0code0for0tests";
+constexpr const char* kReadCode = "r0Read0code0for0tests";
 
 std::unique_ptr<LeaderboardServerProcess> StartServer(const std::string& store,
                                                       std::vector<std::string> extra_args = {}) {
@@ -62,26 +68,16 @@ class BoardClient {
 // A port that accepts connections (the kernel completes them) but never answers a byte.
 class SilentListener {
  public:
-  SilentListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (fd_ >= 0 && bind(fd_, generic, sizeof(address)) == 0 && listen(fd_, 64) == 0 &&
-        getsockname(fd_, generic, &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
+  SilentListener() : fd_(ListenOnLoopback(port_)) {}
   ~SilentListener() {
     if (fd_ >= 0) close(fd_);
   }
   int Port() const { return port_; }
+  int Fd() const { return fd_; }
 
  private:
+  int port_ = 0;  // before fd_: the listening socket fills it in
   int fd_ = -1;
-  int port_ = 0;
 };
 
 // Needs no redis-server: what matters is that a Redis that never answers cannot hold a request.
@@ -96,6 +92,85 @@ TEST(SilentRedisTest, AnswersUnavailableWhenRedisDoesNotAnswerInTime) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(client.Read().first, 503);
     EXPECT_EQ(client.Add("Ann", i), 503);
+  }
+}
+
+// A Redis that answers every command with one error line, as one still loading its data does.
+class ErrorAnsweringRedis {
+ public:
+  explicit ErrorAnsweringRedis(std::string error_line) : error_line_(std::move(error_line)) {
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~ErrorAnsweringRedis() {
+    running_ = false;
+    thread_.join();
+  }
+  int Port() const { return listener_.Port(); }
+
+ private:
+  void Serve() {
+    std::vector<int> clients;
+    while (running_) {
+      std::vector<pollfd> waiting{{listener_.Fd(), POLLIN, 0}};
+      for (const int fd : clients) waiting.push_back({fd, POLLIN, 0});
+      if (poll(waiting.data(), waiting.size(), 20) <= 0) continue;
+      if (waiting[0].revents & POLLIN) clients.push_back(accept(listener_.Fd(), nullptr, nullptr));
+      for (std::size_t i = 1; i < waiting.size(); ++i) {
+        if (!(waiting[i].revents & (POLLIN | POLLHUP))) continue;
+        char command[4096];
+        // hiredis sends each blocking command in one write: one reply each.
+        if (recv(waiting[i].fd, command, sizeof(command), 0) > 0) {
+          send(waiting[i].fd, error_line_.data(), error_line_.size(), MSG_NOSIGNAL);
+        }
+      }
+    }
+    for (const int fd : clients) close(fd);
+  }
+  SilentListener listener_;
+  std::string error_line_;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
+// Not-ready answers are 503 (worth a retry), not 500; with the persistence check on, a Redis that
+// cannot even say how it persists is not used at all, which also answers 503.
+TEST(NotReadyRedisTest, LoadingAndOtherNotReadyAnswersAre503) {
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const char* line : {"-LOADING Redis is loading the dataset in memory\r\n",
+                           "-BUSY Redis is busy running a script\r\n",
+                           "-MISCONF Errors writing to the AOF file\r\n"}) {
+    ErrorAnsweringRedis redis(line);
+    for (const bool lossy_allowed : {false, true}) {
+      TempDir dir;
+      LeaderboardServerOptions options;
+      options.store = "redis://127.0.0.1:" + std::to_string(redis.Port());
+      options.extra_args = {"--redis-timeout-ms", "300"};
+      if (lossy_allowed) options.extra_args.emplace_back("--allow-lossy-store");
+      options.write_code = kWriteCode;
+      options.read_code = kReadCode;
+      options.log_path = (dir.Path() / "server.log").string();
+      std::string error;
+      auto server = LeaderboardServerProcess::Start(options, error);
+      ASSERT_TRUE(server) << line << ": " << error;
+      BoardClient client(*server);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(client.Read().first, 503) << line;
+        EXPECT_EQ(client.Add("Ann", 3), 503) << line;
+      }
+      server.reset();
+      // Each kind of failure once, with Redis's own words, however often it recurs.
+      std::ifstream log(options.log_path);
+      const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+      const std::string reason = std::string(line).substr(1, std::string(line).find(' ') - 1);
+      std::size_t lines = 0;
+      for (std::size_t at = text.find("redis failed"); at != std::string::npos;
+           at = text.find("redis failed", at + 1)) {
+        ++lines;
+      }
+      EXPECT_NE(text.find(reason), std::string::npos) << text;
+      EXPECT_LE(lines, 2u) << text;  // the read's and the write's kind
+      EXPECT_GE(lines, 1u) << text;
+    }
   }
 }
 
@@ -192,6 +267,38 @@ TEST_F(RedisServerProgramTest, AnswersAtOnceWithUnavailableWhileRedisIsDownAndRe
   }
   EXPECT_EQ(late_client.Add("Bob", 20), 200);
   EXPECT_EQ(client.Read().second, "Bob|20\nAnn|12\n");
+}
+
+}  // namespace
+}  // namespace Quillmoor
+
+namespace Quillmoor {
+namespace {
+
+// A Redis that keeps no append-only file could lose acknowledged scores on a restart: the server
+// will not start on it unless told to accept that.
+TEST(LossyRedisTest, RefusesToStartOnARedisThatDoesNotPersistEveryWriteUnlessAllowed) {
+  if (FindRedisServerProgram().empty()) GTEST_SKIP() << kNoRedisMessage;
+  TempDir dir;
+  const auto redis = StartRedis(dir, false, RedisPersistence::kNone);
+  ASSERT_TRUE(redis);
+  LeaderboardServerOptions options;
+  options.store = redis->StoreText();
+  options.write_code = kWriteCode;
+  options.read_code = kReadCode;
+  options.log_path = (dir.Path() / "server.log").string();
+  std::string error;
+  EXPECT_EQ(LeaderboardServerProcess::Start(options, error), nullptr);
+  std::ifstream log(options.log_path);
+  const std::string text{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("does not persist every write"), std::string::npos) << text;
+
+  options.extra_args = {"--allow-lossy-store"};
+  const auto server = LeaderboardServerProcess::Start(options, error);
+  ASSERT_TRUE(server) << error;
+  BoardClient client(*server);
+  EXPECT_EQ(client.Add("Ann", 3), 200);
+  EXPECT_EQ(client.Read(), std::make_pair(200, std::string("Ann|3\n")));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "server_process.h"
 
@@ -23,8 +25,8 @@ class ServerProgramTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     options_.db_path = (dir_ / "board.db").string();
-    options_.write_code = "w0Write0code";
-    options_.read_code = "r0Read0code";
+    options_.write_code = "w0Write0code0for0tests";
+    options_.read_code = "r0Read0code0for0tests";
   }
   void TearDown() override {
     server_.reset();
@@ -105,34 +107,138 @@ TEST_F(ServerProgramTest, ReadsListOnlyTheBestEntriesUpToTheReadLimit) {
   EXPECT_TRUE(fs::exists(options_.db_path));
 }
 
-// Exit status of the program run with `args`, its output thrown away.
-int RunServerWith(const std::string& args) {
-  const std::string command = DefaultLeaderboardServerProgram() + " " + args + " >/dev/null 2>&1";
+// Exit status of the program run with `args` (W and R stand for good codes), output thrown away.
+int RunServerWith(std::string args, const std::string& environment = "") {
+  for (const auto& [mark, code] : {std::pair{'W', "a1a1a1a1a1a1a1a1a1"}, std::pair{'R', "b2b2b2b2b2b2b2b2"}}) {
+    for (std::size_t at = args.find(std::string(" ") + mark); at != std::string::npos;
+         at = args.find(std::string(" ") + mark, at + 1)) {
+      if (at + 2 == args.size() || args[at + 2] == ' ') args.replace(at + 1, 1, code);
+    }
+  }
+  const std::string command = "env -u QUILLMOOR_LEADERBOARD_WRITE_CODE -u QUILLMOOR_LEADERBOARD_READ_CODE " +
+                              environment + " " + DefaultLeaderboardServerProgram() + " " + args +
+                              " >/dev/null 2>&1 </dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(ServerCommandLineTest, UsageErrorsExitWithTwo) {
   const char* bad_usages[] = {
-      "--write-code a1 --read-code b2",                          // no --db
-      "--db x.db --read-code b2",                                // no write code
-      "--db x.db --write-code a1 --read-code a1",                // codes equal
-      "--db x.db --write-code a-1 --read-code b2",               // not letters and digits
-      "--db x.db --write-code a1 --read-code b2 --port 70000",
-      "--db x.db --write-code a1 --read-code b2 --port many",
-      "--db x.db --write-code a1 --read-code b2 stray",
-      "--store x.db --write-code a1 --read-code b2",              // no kind
-      "--store sqlite: --write-code a1 --read-code b2",
-      "--store redis://127.0.0.1 --write-code a1 --read-code b2",  // no port
-      "--store redis://127.0.0.1:6379/x --write-code a1 --read-code b2",
-      "--db x.db --store sqlite:x.db --write-code a1 --read-code b2",  // two stores
-      "--db x.db --write-code a1 --read-code b2 --read-limit 0",
-      "--db x.db --write-code a1 --read-code b2 --redis-connections 0",
-      "--db x.db --write-code a1 --read-code b2 --redis-timeout-ms 0",
+      "--write-code W --read-code R",                          // no --db
+      "--db x.db --read-code R",                               // no write code
+      "--db x.db --write-code W --read-code W",                // codes equal
+      "--db x.db --write-code a-1a1a1a1a1a1a1a1a1 --read-code R",  // not letters and digits
+      "--db x.db --write-code a1a1a1a1a1a1a1a --read-code R",  // 15 characters: too short
+      "--db x.db --write-code W --read-code b2",
+      "--db x.db --write-code-file /nonexistent/w --read-code R",
+      "--db x.db --write-code W --read-code R --port 70000",
+      "--db x.db --write-code W --read-code R --port many",
+      "--db x.db --write-code W --read-code R stray",
+      "--store x.db --write-code W --read-code R",              // no kind
+      "--store sqlite: --write-code W --read-code R",
+      "--store redis://127.0.0.1 --write-code W --read-code R",  // no port
+      "--store redis://127.0.0.1:6379/x --write-code W --read-code R",
+      "--db x.db --store sqlite:x.db --write-code W --read-code R",  // two stores
+      "--db x.db --write-code W --read-code R --read-limit 0",
+      "--db x.db --write-code W --read-code R --redis-connections 0",
+      "--db x.db --write-code W --read-code R --redis-timeout-ms 0",
+      "--db x.db --write-code W --read-code R --request-deadline-ms 0",
   };
   for (const char* args : bad_usages) EXPECT_EQ(RunServerWith(args), 2) << args;
+  EXPECT_EQ(RunServerWith("--db x.db", "QUILLMOOR_LEADERBOARD_WRITE_CODE=short "
+                                       "QUILLMOOR_LEADERBOARD_READ_CODE=b2b2b2b2b2b2b2b2"),
+            2);
   EXPECT_EQ(RunServerWith("--help"), 0);
   EXPECT_FALSE(fs::exists("x.db"));
+}
+
+std::string FileText(const fs::path& path) {
+  std::ifstream file(path);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A board file that cannot be written: reads are served, writes answered 503 (not a silent 500),
+// and the log says why. Root ignores file modes, so as root the file is made immutable instead.
+TEST_F(ServerProgramTest, ServesAReadOnlyBoardAndAnswersWritesUnavailable) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  ASSERT_EQ(Add("Ann", 3), 200);
+  ASSERT_EQ(server_->Stop(), 0);
+  const std::string chattr = "chattr +i " + options_.db_path + " 2>/dev/null";
+  struct Undo {
+    std::string path;
+    ~Undo() {
+      const std::string command = "chattr -i " + path + " 2>/dev/null";
+      (void)std::system(command.c_str());
+      fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    }
+  } undo{options_.db_path};
+  if (geteuid() != 0) {
+    fs::permissions(options_.db_path, fs::perms::owner_read);
+  } else if (std::system(chattr.c_str()) != 0) {
+    GTEST_SKIP() << "cannot make the file read-only here (chattr +i failed)";
+  }
+  options_.log_path = (dir_ / "server.log").string();
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  EXPECT_EQ(Board(), "Ann|3\n");
+  EXPECT_EQ(Add("Bob", 4), 503);
+  EXPECT_EQ(Add("Cy", 5), 503);
+  EXPECT_EQ(Board(), "Ann|3\n");
+  EXPECT_EQ(server_->Stop(), 0);
+  const std::string log = FileText(options_.log_path);
+  EXPECT_NE(log.find("can only be read"), std::string::npos) << log;
+  EXPECT_NE(log.find("readonly"), std::string::npos) << log;
+}
+
+// A damaged file is refused at start with the reason in the log, not served as 500s.
+TEST_F(ServerProgramTest, RefusesADamagedBoardAtStartAndSaysWhy) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(Add("Player" + std::to_string(i), i), 200);
+  ASSERT_EQ(server_->Stop(), 0);
+  {
+    std::fstream file(options_.db_path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4096 + 100);  // inside the second page: the table's rows
+    const std::string noise(2000, '\x5a');
+    file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  }
+  options_.log_path = (dir_ / "server.log").string();
+  std::string error;
+  EXPECT_EQ(LeaderboardServerProcess::Start(options_, error), nullptr);
+  const std::string log = FileText(options_.log_path);
+  EXPECT_NE(log.find("cannot open the board database"), std::string::npos) << log;
+}
+
+// Codes from files serve the board; codes in the arguments still work but are warned against, and
+// neither code ever reaches the log.
+TEST_F(ServerProgramTest, TakesCodesFromFilesAndWarnsOfCodesInArguments) {
+  const fs::path write_file = dir_ / "write-code";
+  const fs::path read_file = dir_ / "read-code";
+  std::ofstream(write_file) << options_.write_code << "\n";
+  std::ofstream(read_file) << options_.read_code << "\r\n";
+  const std::string write_code = options_.write_code;
+  const std::string read_code = options_.read_code;
+  options_.write_code.clear();  // nothing in the environment
+  options_.read_code.clear();
+  options_.log_path = (dir_ / "files.log").string();
+  options_.extra_args = {"--write-code-file", write_file.string(), "--read-code-file",
+                         read_file.string()};
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  EXPECT_EQ(Get(write_code + "/add-pipe/Ann/3").first, 200);
+  EXPECT_EQ(Get(read_code + "/pipe"), std::make_pair(200, std::string("Ann|3\n")));
+  EXPECT_EQ(Get(read_code + "x/pipe").first, 403);
+  EXPECT_EQ(server_->Stop(), 0);
+  EXPECT_EQ(FileText(options_.log_path).find("warning"), std::string::npos);
+
+  options_.log_path = (dir_ / "args.log").string();
+  options_.extra_args = {"--write-code", write_code, "--read-code", read_code};
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  EXPECT_EQ(Get(read_code + "/pipe"), std::make_pair(200, std::string("Ann|3\n")));
+  EXPECT_EQ(Get(write_code + "x/add-pipe/Ann/3").first, 403);
+  EXPECT_EQ(server_->Stop(), 0);
+  const std::string log = FileText(options_.log_path) + FileText(dir_ / "files.log");
+  EXPECT_NE(log.find("warning: a code given on the command line"), std::string::npos) << log;
+  EXPECT_NE(log.find("wrong codes"), std::string::npos) << log;
+  EXPECT_EQ(log.find(write_code), std::string::npos);
+  EXPECT_EQ(log.find(read_code), std::string::npos);
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 // server and a level that raises the player's entry; buying and choosing a ball in the shop; a
 // daily reward claimed again after the clock moves a day. Relies on the headless runner, the view
 // fixture and quillmoor-leaderboard-server started on loopback.
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <deque>
 #include <filesystem>
 #include <optional>
-#include <unistd.h>
+#include <thread>
 
 #include "engine/core/engine_system.h"
 #include "engine/core/time.h"
@@ -16,6 +22,7 @@
 #include "progression/character_infor_controller.h"
 #include "progression/character_manager.h"
 #include "progression/preference_keys.h"
+#include "raw_http.h"
 #include "server_process.h"
 #include "services/leaderboard_manager.h"
 #include "ui/character_view_controller.h"
@@ -170,6 +177,71 @@ TEST_F(LeaderboardScenario, ANameIsChosenSavedTrimmedRankedAndRaisedByACompleted
   ASSERT_TRUE(RunUntil([] { return IngameManager::Instance()->IngameState() == IngameState::Ingame_CompleteLevel; }, 120.0));
   ASSERT_TRUE(RunUntil([&] { return http.PendingCount() == 0; }, 5.0));
   EXPECT_EQ(Fetch(std::string(kRead) + "/pipe"), "Bob Stone|7\nAnn Lee|2\n");
+}
+
+// A board that answers each request in turn with the next status of a list (the last one for good),
+// with one entry on it, and closes every connection.
+class SequencedBoard {
+ public:
+  explicit SequencedBoard(std::deque<int> statuses)
+      : statuses_(std::move(statuses)), fd_(ListenOnLoopback(port_)) {
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~SequencedBoard() {
+    running_ = false;
+    thread_.join();
+    close(fd_);
+  }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/lb/"; }
+
+ private:
+  void Serve() {
+    while (running_) {
+      pollfd waiting{fd_, POLLIN, 0};
+      if (poll(&waiting, 1, 20) != 1) continue;
+      const int client = accept(fd_, nullptr, nullptr);
+      if (client < 0) continue;
+      char request[4096];
+      (void)recv(client, request, sizeof(request), 0);
+      const int status = statuses_.front();
+      if (statuses_.size() > 1) statuses_.pop_front();
+      const std::string body = status == 200 ? "Ann|3\n" : "store unavailable\n";
+      const std::string answer = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      (void)send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+      close(client);
+    }
+  }
+
+  std::deque<int> statuses_;
+  int port_ = 0;  // before fd_: the listening socket fills it in
+  int fd_ = -1;
+  std::atomic<bool> running_{true};
+  std::thread thread_;
+};
+
+// The connection check gets through, then the name check does not: the view says so rather than
+// calling the name taken, keeps the typed name, and a later try saves it.
+TEST_F(LeaderboardScenario, AFailedNameCheckSaysTheBoardCannotBeReachedAndKeepsTheName) {
+  SequencedBoard board({200, 503, 200, 429, 200});
+  prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
+  Open("Home", /*autoplay=*/true);
+  Services::Leaderboard()->Configure(board.Base(), kWrite, kRead);
+  Frames(40);
+  OpenBoard();
+  ASSERT_TRUE(Shown("UsernameInputField"));
+  for (int attempt = 0; attempt < 2; ++attempt) {  // a 503, then a 429
+    TryName("Zed");
+    EXPECT_EQ(ErrorLine(), "The Leaderboard Cannot Be Reached, Try Again !") << attempt;
+    EXPECT_EQ(NameField().text(), "Zed");
+    EXPECT_TRUE(Shown("ConfirmButton"));
+    EXPECT_EQ(prefs.GetString(PreferenceKeys::PPK_SAVED_USER_NAME, ""), "");
+  }
+  TryName("Ann");
+  EXPECT_EQ(ErrorLine(), "The Username Already Exists !");
+  TryName("Zed");
+  EXPECT_EQ(ErrorLine(), "");
+  EXPECT_EQ(prefs.GetString(PreferenceKeys::PPK_SAVED_USER_NAME, ""), "Zed");
 }
 
 // A swipe to the left across the shop: four 60-pixel steps take the next ball (script frames 0-5).

@@ -112,27 +112,47 @@ bool CodeMatches(std::string_view presented, std::string_view expected) {
   return difference == 0;
 }
 
-BoardReply HandleBoardRequest(std::string_view target, const BoardCodes& codes, BoardStore& store,
-                              std::size_t read_limit) {
-  assert(read_limit >= 1);
+namespace {
+
+// A target cut into its segments below "/lb/": code / action / at most two arguments; a fifth
+// segment only marks the request as too long. `count` is 0 outside the board's paths.
+struct BoardTarget {
+  std::array<std::string_view, 5> segments;
+  std::size_t count = 0;
+};
+
+BoardTarget SplitTarget(std::string_view target) {
   if (const auto query = target.find('?'); query != std::string_view::npos) {
     target = target.substr(0, query);
   }
-  if (target.substr(0, kBoardPathPrefix.size()) != kBoardPathPrefix) return Reply(404, "not found\n");
+  BoardTarget split;
+  if (target.substr(0, kBoardPathPrefix.size()) != kBoardPathPrefix) return split;
   std::string_view rest = target.substr(kBoardPathPrefix.size());
-
-  // code / action / at most two arguments; a fifth segment only marks the request as too long.
-  std::array<std::string_view, 5> segments;
-  std::size_t count = 0;
   for (;;) {
     const std::size_t slash = rest.find('/');
-    segments[count++] = rest.substr(0, slash);
-    if (slash == std::string_view::npos || count == segments.size()) break;
+    split.segments[split.count++] = rest.substr(0, slash);
+    if (slash == std::string_view::npos || split.count == split.segments.size()) break;
     rest.remove_prefix(slash + 1);
   }
-  if (count < 2) return Reply(404, "not found\n");
-  const std::string_view code = segments[0];
-  const std::string_view action = segments[1];
+  return split;
+}
+
+}  // namespace
+
+bool IsBoardRead(std::string_view target, const BoardCodes& codes) {
+  const BoardTarget split = SplitTarget(target);
+  return split.count == 2 && split.segments[1] == kReadAction &&
+         CodeMatches(split.segments[0], codes.read_code);
+}
+
+BoardReply HandleBoardRequest(std::string_view target, const BoardCodes& codes, BoardStore& store,
+                              std::size_t read_limit) {
+  assert(read_limit >= 1);
+  const BoardTarget split = SplitTarget(target);
+  if (split.count < 2) return Reply(404, "not found\n");
+  const std::size_t count = split.count;
+  const std::string_view code = split.segments[0];
+  const std::string_view action = split.segments[1];
 
   if (action == kReadAction) {
     if (!CodeMatches(code, codes.read_code)) return Reply(403, "forbidden\n");
@@ -142,7 +162,7 @@ BoardReply HandleBoardRequest(std::string_view target, const BoardCodes& codes, 
   if (action == kWriteAction) {
     if (!CodeMatches(code, codes.write_code)) return Reply(403, "forbidden\n");
     if (count != 4) return Reply(400, "malformed request\n");
-    return WriteEntry(segments[2], segments[3], store);
+    return WriteEntry(split.segments[2], split.segments[3], store);
   }
   return Reply(404, "not found\n");
 }

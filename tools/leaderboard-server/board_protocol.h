@@ -39,6 +39,10 @@ struct BoardReply {
 BoardReply HandleBoardRequest(std::string_view target, const BoardCodes& codes, BoardStore& store,
                               std::size_t read_limit = kDefaultBoardReadLimit);
 
+// True when `target` is a well-formed read with the right read code: HandleBoardRequest would answer
+// it from ReadBest alone, so reads arriving together may share one answer.
+bool IsBoardRead(std::string_view target, const BoardCodes& codes);
+
 // "+" is a space and "%hh" (either letter case) one byte; every other byte stands for itself.
 // Empty when a "%" is not followed by two hexadecimal digits.
 std::optional<std::string> DecodeNameSegment(std::string_view segment);

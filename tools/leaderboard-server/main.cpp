@@ -1,15 +1,18 @@
 // quillmoor-leaderboard-server: a small self-hostable board that speaks the game's leaderboard
 // protocol under "/lb/". Relies on CLI11 for options, an SQLite file or a Redis server for the data,
-// cpp-httplib for HTTP. The codes are secrets: nothing here prints or logs them.
+// Boost.Beast for HTTP. The codes are secrets: they come from files or the environment, and nothing
+// here prints or logs them.
 #include <CLI/CLI.hpp>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -26,8 +29,11 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
 
+// Long enough that guessing one at the rate limit takes longer than anyone has.
+constexpr std::size_t kMinCodeLength = 16;
+
 bool IsValidCode(const std::string& code) {
-  if (code.empty()) return false;
+  if (code.size() < kMinCodeLength) return false;
   for (const char c : code) {
     const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     if (!alnum) return false;
@@ -49,10 +55,43 @@ std::string HostForDisplay(const std::string& address) {
 }
 
 struct RedisOptions {
-  // One per worker: a request never waits for a free connection.
-  std::size_t connections = Quillmoor::BoardHttpServer::kWorkerThreads;
+  // One per store thread: a request never waits for a free connection.
+  std::size_t connections = Quillmoor::HttpServerLimits{}.store_threads;
   int timeout_ms = 500;
+  bool allow_lossy = false;
 };
+
+// The first line of `path` without its line end; false with the reason on stderr.
+bool ReadCodeFile(const std::string& path, const char* which, std::string& code) {
+  std::ifstream file(path);
+  if (!file || !std::getline(file, code)) {
+    std::cerr << "cannot read the " << which << " code from " << path << "\n";
+    return false;
+  }
+  if (!code.empty() && code.back() == '\r') code.pop_back();
+  return true;
+}
+
+// True when `option` (or "option=...") is among the arguments themselves.
+bool GivenOnCommandLine(int argc, char** argv, std::string_view option) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg == option || (arg.size() > option.size() && arg.substr(0, option.size()) == option &&
+                          arg[option.size()] == '=')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Idle connections each hold a descriptor: allow as many as the system lets this process have.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
 
 // Null, with the reason on stderr, when the store cannot be opened. A Redis that is down now is no
 // reason not to start: the server answers 503 until it is up, like it does after an outage.
@@ -70,10 +109,17 @@ std::unique_ptr<Quillmoor::BoardStore> OpenStore(const Quillmoor::StoreAddress& 
   Quillmoor::RedisPoolSettings settings;
   settings.connections = redis.connections;
   settings.timeout = std::chrono::milliseconds(redis.timeout_ms);
+  settings.require_durable = !redis.allow_lossy;
   auto store = std::make_unique<Quillmoor::RedisBoardStore>(
       Quillmoor::RedisEndpoint{where.host, where.port, where.database}, settings, read_code);
   std::string error;
   if (!store->Ping(error)) {
+    if (store->RefusedAsLossy()) {
+      std::cerr << "redis at " << HostForDisplay(where.host) << ":" << where.port << ": " << error
+                << "; an acknowledged write could be lost. Configure it so, or start with "
+                   "--allow-lossy-store\n";
+      return nullptr;
+    }
     std::cerr << "redis at " << HostForDisplay(where.host) << ":" << where.port
               << " does not answer (" << error << "); answering 503 until it does\n";
   }
@@ -90,7 +136,11 @@ int Serve(int argc, char** argv) {
   RedisOptions redis;
   std::string write_code;
   std::string read_code;
+  std::string write_code_file;
+  std::string read_code_file;
   std::string bind_address = "127.0.0.1";
+  Quillmoor::HttpServerLimits limits;
+  int deadline_ms = static_cast<int>(limits.request_deadline.count());
   app.add_option("--port", port, "TCP port; 0 picks a free one (printed on start)")
       ->check(CLI::Range(0, 65535))
       ->capture_default_str();
@@ -110,13 +160,43 @@ int Serve(int argc, char** argv) {
                  "bound on connecting to Redis and on each command, in milliseconds")
       ->check(CLI::Range(1, 60000))
       ->capture_default_str();
-  app.add_option("--write-code", write_code, "code that authorises adding entries (letters, digits)")
-      ->required()
+  // A file wins over the environment and the command line.
+  app.add_option(
+      "--write-code-file", write_code_file,
+      "file whose first line is the code that authorises adding entries (at least 16 letters and "
+      "digits); or set QUILLMOOR_LEADERBOARD_WRITE_CODE");
+  app.add_option(
+      "--read-code-file", read_code_file,
+      "file whose first line is the code that authorises reading the board (at least 16 letters "
+      "and digits); or set QUILLMOOR_LEADERBOARD_READ_CODE");
+  app.add_option("--write-code", write_code,
+                 "the write code itself: avoid, every local user can read it in the process list")
       ->envname("QUILLMOOR_LEADERBOARD_WRITE_CODE");
-  app.add_option("--read-code", read_code, "code that authorises reading the board (letters, digits)")
-      ->required()
+  app.add_option("--read-code", read_code,
+                 "the read code itself: avoid, every local user can read it in the process list")
       ->envname("QUILLMOOR_LEADERBOARD_READ_CODE");
+  app.add_flag("--allow-lossy-store", redis.allow_lossy,
+               "serve from a Redis that does not persist every write (acknowledged scores may be "
+               "lost when it restarts)");
   app.add_option("--bind", bind_address, "address to listen on")->capture_default_str();
+  app.add_option("--trust-proxy", limits.trusted_proxy,
+                 "address of the reverse proxy in front: its connections are not capped per "
+                 "address, and their client is the first address of X-Forwarded-For");
+  app.add_option("--request-deadline-ms", deadline_ms,
+                 "time for a whole request to arrive (and an idle connection to wait), in "
+                 "milliseconds")
+      ->check(CLI::Range(100, 600000))
+      ->capture_default_str();
+  app.add_option("--connections-per-address", limits.connections_per_address,
+                 "open connections one client address may hold")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{100000}))
+      ->capture_default_str();
+  app.add_option("--max-connections", limits.max_connections, "open connections in all, at most")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1000000}))
+      ->capture_default_str();
+  app.add_option("--io-threads", limits.io_threads, "threads reading and writing connections")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{64}))
+      ->capture_default_str();
   app.failure_message(DescribeFailure);
   try {
     app.parse(argc, argv);
@@ -124,10 +204,28 @@ int Serve(int argc, char** argv) {
     const int status = app.exit(error);
     return status == 0 ? 0 : kUsageError;
   }
-  if (!IsValidCode(write_code) || !IsValidCode(read_code)) {
-    std::cerr << "the write and read codes must be non-empty and made of letters and digits\n";
+  if (!write_code_file.empty() && !ReadCodeFile(write_code_file, "write", write_code)) {
     return kUsageError;
   }
+  if (!read_code_file.empty() && !ReadCodeFile(read_code_file, "read", read_code)) {
+    return kUsageError;
+  }
+  if (write_code.empty() || read_code.empty()) {
+    std::cerr << "give both codes: --write-code-file FILE and --read-code-file FILE, or "
+                 "QUILLMOOR_LEADERBOARD_WRITE_CODE and QUILLMOOR_LEADERBOARD_READ_CODE\n";
+    return kUsageError;
+  }
+  if (!IsValidCode(write_code) || !IsValidCode(read_code)) {
+    std::cerr << "the write and read codes must be at least " << kMinCodeLength
+              << " letters and digits\n";
+    return kUsageError;
+  }
+  if (GivenOnCommandLine(argc, argv, "--write-code") ||
+      GivenOnCommandLine(argc, argv, "--read-code")) {
+    std::cerr << "warning: a code given on the command line can be read by every local user; use "
+                 "--write-code-file/--read-code-file or the environment\n";
+  }
+  limits.request_deadline = std::chrono::milliseconds(deadline_ms);
   if (write_code == read_code) {
     std::cerr << "the write and read codes must differ (the read code is public)\n";
     return kUsageError;
@@ -152,12 +250,13 @@ int Serve(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  RaiseDescriptorLimit();
 
   const auto store = OpenStore(*where, redis, read_code);
   if (!store) return kRunError;
   Quillmoor::CoalescedReadStore shared_reads(*store, read_limit);
   Quillmoor::BoardHttpServer server(shared_reads, Quillmoor::BoardCodes{write_code, read_code},
-                                    read_limit);
+                                    read_limit, limits);
   const int bound_port = server.Bind(bind_address, port);
   if (bound_port < 0) {
     std::cerr << "cannot listen on " << HostForDisplay(bind_address) << ":" << port << "\n";
@@ -168,11 +267,7 @@ int Serve(int argc, char** argv) {
   std::thread stopper([&] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
-    // Repeated, because the signal can come before the server is listening.
-    while (!finished.load()) {
-      server.Stop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (!finished.load()) server.Stop();
   });
 
   std::cout << "listening on " << HostForDisplay(bind_address) << ":" << bound_port << std::endl;

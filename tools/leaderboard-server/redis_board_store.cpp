@@ -31,7 +31,32 @@ bool ParseScore(const redisReply& element, std::int64_t& score) {
   return true;
 }
 
+// Error replies Redis gives while it cannot serve for now; the first word names the kind.
+bool NotReady(std::string_view error) {
+  for (const std::string_view kind : {"LOADING", "BUSY", "MASTERDOWN", "TRYAGAIN", "CLUSTERDOWN",
+                                      "MISCONF", "READONLY", "NOREPLICAS", "NOTREADY"}) {
+    if (error.substr(0, kind.size()) == kind) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+StoreStatus RedisBoardStore::Run(std::span<const std::string_view> command, RedisReplyPtr& reply) {
+  const StoreStatus status = pool_.Command(command, reply);
+  if (status != StoreStatus::kOk) {
+    failures_.Failed("unreachable", pool_.LastError());
+    return status;
+  }
+  if (reply->type != REDIS_REPLY_ERROR) {
+    failures_.Recovered();
+    return StoreStatus::kOk;
+  }
+  const std::string_view error(reply->str, reply->len);
+  failures_.Failed(std::string(command[0]) + " " + std::string(error.substr(0, error.find(' '))),
+                   error);
+  return NotReady(error) ? StoreStatus::kUnavailable : StoreStatus::kFailed;
+}
 
 RedisBoardStore::RedisBoardStore(RedisEndpoint endpoint, RedisPoolSettings settings,
                                  std::string_view read_code)
@@ -60,7 +85,7 @@ StoreStatus RedisBoardStore::Submit(std::string_view name, std::int64_t score) {
   const std::string score_text = std::to_string(score);
   const std::array<std::string_view, 5> command = {"ZADD", key_, "GT", score_text, name};
   RedisReplyPtr reply;
-  const StoreStatus status = pool_.Command(command, reply);
+  const StoreStatus status = Run(command, reply);
   if (status != StoreStatus::kOk) return status;
   return reply->type == REDIS_REPLY_INTEGER ? StoreStatus::kOk : StoreStatus::kFailed;
 }
@@ -70,7 +95,7 @@ StoreStatus RedisBoardStore::ReadBest(std::size_t limit, std::vector<BoardEntry>
   const std::string last = std::to_string(limit - 1);
   const std::array<std::string_view, 6> command = {"ZRANGE", key_, "0", last, "REV", "WITHSCORES"};
   RedisReplyPtr reply;
-  const StoreStatus status = pool_.Command(command, reply);
+  const StoreStatus status = Run(command, reply);
   if (status != StoreStatus::kOk) return status;
   if (reply->type != REDIS_REPLY_ARRAY || reply->elements % 2 != 0) return StoreStatus::kFailed;
   entries.resize(reply->elements / 2);

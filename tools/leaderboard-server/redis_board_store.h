@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <span>
 #include <string_view>
 
 #include "board_store.h"
 #include "redis_connection_pool.h"
+#include "server_log.h"
 
 namespace Quillmoor {
 
@@ -24,6 +26,8 @@ class RedisBoardStore final : public BoardStore {
   RedisBoardStore(const RedisBoardStore&) = delete;
   RedisBoardStore& operator=(const RedisBoardStore&) = delete;
 
+  // Error replies that mean "not ready" (LOADING after a restart, BUSY, a replica cut off, a failed
+  // snapshot refusing writes) are kUnavailable, others kFailed; each kind is logged once.
   // One ZADD ... GT: the higher score is kept atomically whoever writes at the same time.
   StoreStatus Submit(std::string_view name, std::int64_t score) override;
   // One ZRANGE ... REV WITHSCORES of the first `limit` members.
@@ -31,13 +35,19 @@ class RedisBoardStore final : public BoardStore {
 
   // Sends a PING; false with `error` when Redis cannot be reached or refuses the connection.
   bool Ping(std::string& error);
+  // After a failed Ping: whether the connection was refused because Redis does not persist every
+  // write (see RedisPoolSettings::require_durable).
+  bool RefusedAsLossy() const { return pool_.RefusedAsLossy(); }
 
   // "quillmoor:board:" and the SHA-256 of the read code in lowercase hex.
   static std::string BoardKey(std::string_view read_code);
 
  private:
+  StoreStatus Run(std::span<const std::string_view> command, RedisReplyPtr& reply);
+
   RedisConnectionPool pool_;
   std::string key_;
+  FailureLog failures_{"redis"};
 };
 
 }  // namespace Quillmoor

@@ -33,9 +33,44 @@ timeval ToTimeval(std::chrono::milliseconds duration) {
   return value;
 }
 
+// The value of one CONFIG GET parameter, or "" with `error` when it cannot be read.
+std::string ConfigValue(redisContext* context, const char* parameter, std::string& error) {
+  RedisReplyPtr reply(static_cast<redisReply*>(redisCommand(context, "CONFIG GET %s", parameter)));
+  if (!reply) {
+    error = context->errstr;
+    return "";
+  }
+  if (reply->type == REDIS_REPLY_ERROR) {
+    error = "CONFIG GET " + std::string(parameter) + ": " + std::string(reply->str, reply->len);
+    return "";
+  }
+  if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 2 ||
+      reply->element[1]->type != REDIS_REPLY_STRING) {
+    error = "CONFIG GET " + std::string(parameter) + " gave no value";
+    return "";
+  }
+  return std::string(reply->element[1]->str, reply->element[1]->len);
+}
+
+// True when Redis writes every command to an append-only file before answering and syncs it at
+// least once a second: a killed Redis then loses nothing it answered (the file is in the system's
+// cache), and a machine losing power at most that last second.
+bool PersistsEveryWrite(redisContext* context, std::string& error) {
+  const std::string appendonly = ConfigValue(context, "appendonly", error);
+  if (appendonly.empty()) return false;
+  const std::string fsync = ConfigValue(context, "appendfsync", error);
+  if (fsync.empty()) return false;
+  if (appendonly == "yes" && (fsync == "everysec" || fsync == "always")) return true;
+  error = "Redis does not persist every write (appendonly " + appendonly + ", appendfsync " + fsync +
+          "; needs appendonly yes with appendfsync everysec or always)";
+  return false;
+}
+
 // A Redis that answers but refuses SELECT is misconfigured, not down; both fail the connection.
-ContextPtr Connect(const RedisEndpoint& endpoint, std::chrono::milliseconds timeout,
-                   std::string& error) {
+ContextPtr Connect(const RedisEndpoint& endpoint, const RedisPoolSettings& settings,
+                   std::string& error, bool& lossy) {
+  const std::chrono::milliseconds timeout = settings.timeout;
+  lossy = false;
   const timeval limit = ToTimeval(timeout);
   ContextPtr context(redisConnectWithTimeout(endpoint.host.c_str(), endpoint.port, limit));
   if (!context) {
@@ -63,6 +98,10 @@ ContextPtr Connect(const RedisEndpoint& endpoint, std::chrono::milliseconds time
       return nullptr;
     }
   }
+  if (settings.require_durable && !PersistsEveryWrite(context.get(), error)) {
+    lossy = error.rfind("Redis does not persist", 0) == 0;
+    return nullptr;
+  }
   return context;
 }
 
@@ -82,6 +121,7 @@ struct RedisConnectionPool::State {
   bool down = false;             // the last connect failed, or a command got no answer in time
   Clock::time_point refuse_until{};
   std::string last_error;
+  bool refused_lossy = false;
 
   struct Lease {
     ContextPtr context;
@@ -124,8 +164,10 @@ struct RedisConnectionPool::State {
         ++open;
         lock.unlock();
         std::string error;
-        ContextPtr context = Connect(endpoint, settings.timeout, error);
+        bool lossy = false;
+        ContextPtr context = Connect(endpoint, settings, error, lossy);
         lock.lock();
+        refused_lossy = lossy;
         if (!context) {
           --open;
           MarkDown(std::move(error), closing);
@@ -213,6 +255,11 @@ StoreStatus RedisConnectionPool::Command(std::span<const std::string_view> argum
     if (give_up) return StoreStatus::kUnavailable;
   }
   return StoreStatus::kUnavailable;
+}
+
+bool RedisConnectionPool::RefusedAsLossy() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->refused_lossy;
 }
 
 std::string RedisConnectionPool::LastError() const {

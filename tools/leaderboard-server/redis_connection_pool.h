@@ -28,6 +28,10 @@ struct RedisPoolSettings {
   std::chrono::milliseconds timeout{500};
   // After a failed connect, calls fail at once for this long; then one call tries again.
   std::chrono::milliseconds retry_after{200};
+  // Every new connection first asks Redis how it persists, and is refused (as if Redis were down)
+  // unless it keeps an append-only file synced at least once a second: an acknowledged write must
+  // survive Redis being killed.
+  bool require_durable = true;
 };
 
 struct RedisReplyDeleter {
@@ -51,6 +55,8 @@ class RedisConnectionPool {
 
   // Why the last connect or command failed ("" if none has), for start-up messages.
   std::string LastError() const;
+  // True when the last connection made was refused because Redis does not persist every write.
+  bool RefusedAsLossy() const;
 
  private:
   struct State;

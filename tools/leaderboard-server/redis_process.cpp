@@ -1,28 +1,23 @@
-// Spawns redis-server with its output thrown away, polls it with PING until it answers, and ends it
-// by its process id. Relies on posix_spawn, plain TCP sockets and waitpid.
+// Starts redis-server with its output thrown away, polls it with PING until it answers, and ends it
+// by its process id. Relies on the child-process helper and plain TCP sockets.
 #include "redis_process.h"
 
+#include "child_process.h"
+
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string_view>
 #include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace Quillmoor {
 
@@ -76,22 +71,6 @@ bool AnswersPing(int port) {
   return pong;
 }
 
-// Exit status, or -1 when it had to be killed or did not exit normally.
-int WaitForExit(int pid, Clock::duration patience) {
-  const auto deadline = Clock::now() + patience;
-  int status = 0;
-  for (;;) {
-    const int done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0 && errno != EINTR) return -1;
-    if (Clock::now() >= deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
-
 }  // namespace
 
 std::string FindRedisServerProgram() {
@@ -142,35 +121,8 @@ bool RedisServerProcess::Launch(int port, std::string& error) {
       args.insert(args.end(), {"--appendonly", "yes", "--appendfsync", "always"});
       break;
   }
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGTERM);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, options_.program.c_str(), &actions, &attributes,
-                                  argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) {
-    error = "cannot start " + options_.program + ": " + std::strerror(spawned);
-    return false;
-  }
+  const int pid = SpawnChild(ChildStart{std::move(args), {}, -1}, error);
+  if (pid < 0) return false;
 
   const auto deadline = Clock::now() + kStartWait;
   while (Clock::now() < deadline) {
@@ -187,7 +139,7 @@ bool RedisServerProcess::Launch(int port, std::string& error) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   kill(pid, SIGKILL);
-  WaitForExit(pid, kStopWait);
+  WaitForChild(pid, kStopWait);
   error = "redis-server did not answer within 10 s";
   return false;
 }
@@ -203,14 +155,14 @@ std::string RedisServerProcess::StoreText() const {
 void RedisServerProcess::Kill() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
-  WaitForExit(pid_, kStopWait);
+  WaitForChild(pid_, kStopWait);
   pid_ = -1;
 }
 
 int RedisServerProcess::Stop() {
   if (pid_ <= 0) return -1;
   kill(pid_, SIGTERM);
-  const int status = WaitForExit(pid_, kStopWait);
+  const int status = WaitForChild(pid_, kStopWait);
   pid_ = -1;
   return status;
 }

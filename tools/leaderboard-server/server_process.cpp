@@ -1,12 +1,12 @@
-// Spawns the server with its stdout on a pipe, reads the "listening on HOST:PORT" line, and
-// ends the child by its process id. Relies on posix_spawn, poll and waitpid.
+// Starts the server with its stdout on a pipe, reads the "listening on HOST:PORT" line, and
+// ends the child by its process id. Relies on the child-process helper and poll.
 #include "server_process.h"
+
+#include "child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,9 +15,6 @@
 #include <cstring>
 #include <string_view>
 #include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace Quillmoor {
 
@@ -46,21 +43,6 @@ bool ReadFirstLine(int fd, std::string& line) {
   return false;
 }
 
-int WaitForExit(int pid, Clock::duration patience) {
-  const auto deadline = Clock::now() + patience;
-  int status = 0;
-  for (;;) {
-    const int done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0 && errno != EINTR) return -1;
-    if (Clock::now() >= deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
-
 }  // namespace
 
 std::string DefaultLeaderboardServerProgram() {
@@ -75,52 +57,33 @@ LeaderboardServerProcess::LeaderboardServerProcess(StartKey, int pid, int port, 
 
 std::unique_ptr<LeaderboardServerProcess> LeaderboardServerProcess::Start(
     const LeaderboardServerOptions& options, std::string& error) {
-  std::vector<std::string> args = {options.program,    "--port",      std::to_string(options.port),
-                                   "--write-code",     options.write_code, "--read-code",
-                                   options.read_code,  "--bind",      options.bind_address};
+  // The codes go in the environment: arguments are readable by every local user.
+  ChildStart start;
+  start.args = {options.program, "--port", std::to_string(options.port), "--bind",
+                options.bind_address};
   if (options.store.empty()) {
-    args.insert(args.end(), {"--db", options.db_path});
+    start.args.insert(start.args.end(), {"--db", options.db_path});
   } else {
-    args.insert(args.end(), {"--store", options.store});
+    start.args.insert(start.args.end(), {"--store", options.store});
   }
   if (options.read_limit > 0) {
-    args.insert(args.end(), {"--read-limit", std::to_string(options.read_limit)});
+    start.args.insert(start.args.end(), {"--read-limit", std::to_string(options.read_limit)});
   }
-  args.insert(args.end(), options.extra_args.begin(), options.extra_args.end());
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  start.args.insert(start.args.end(), options.extra_args.begin(), options.extra_args.end());
+  start.environment = {{"QUILLMOOR_LEADERBOARD_WRITE_CODE", options.write_code},
+                       {"QUILLMOOR_LEADERBOARD_READ_CODE", options.read_code}};
 
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
     error = std::string("pipe: ") + std::strerror(errno);
     return nullptr;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGTERM);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, options.program.c_str(), &actions, &attributes, argv.data(),
-                                  environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  start.stdout_fd = pipe_fds[1];
+  start.stderr_path = options.log_path;
+  const int pid = SpawnChild(start, error);
   close(pipe_fds[1]);
-  if (spawned != 0) {
+  if (pid < 0) {
     close(pipe_fds[0]);
-    error = "cannot start " + options.program + ": " + std::strerror(spawned);
     return nullptr;
   }
 
@@ -135,7 +98,7 @@ std::unique_ptr<LeaderboardServerProcess> LeaderboardServerProcess::Start(
   }
   if (port <= 0) {
     kill(pid, SIGTERM);
-    const int status = WaitForExit(pid, kStopWait);
+    const int status = WaitForChild(pid, kStopWait);
     error = "server did not report a port (exit status " + std::to_string(status) + ")";
     return nullptr;
   }
@@ -154,9 +117,20 @@ std::string LeaderboardServerProcess::BaseUrl() const {
 int LeaderboardServerProcess::Stop() {
   if (pid_ <= 0) return -1;
   kill(pid_, SIGTERM);
-  const int status = WaitForExit(pid_, kStopWait);
+  const int status = WaitForChild(pid_, kStopWait);
   pid_ = -1;
   return status;
+}
+
+}  // namespace Quillmoor
+
+namespace Quillmoor {
+
+void LeaderboardServerProcess::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  WaitForChild(pid_, kStopWait);
+  pid_ = -1;
 }
 
 }  // namespace Quillmoor

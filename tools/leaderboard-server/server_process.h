@@ -1,5 +1,6 @@
 // Starts quillmoor-leaderboard-server as a child process on loopback, for tests, benchmarks and
-// whole-game scenarios. Relies on POSIX process control; the child is ended in the destructor.
+// whole-game scenarios. Relies on the child-process helper; the codes reach the child through its
+// environment, and the child is ended in the destructor.
 #pragma once
 
 #include <memory>
@@ -17,9 +18,10 @@ struct LeaderboardServerOptions {
   std::string store;    // passed as --store when set: "sqlite:FILE" or "redis://HOST:PORT[/DB]"
   int read_limit = 0;   // passed as --read-limit when above 0
   std::vector<std::string> extra_args;  // further options, passed as they are
-  std::string write_code;
+  std::string write_code;  // both codes go in the child's environment, not its arguments
   std::string read_code;
   std::string bind_address = "127.0.0.1";
+  std::string log_path;  // when set, the server's stderr (its log) goes to this file
   int port = 0;  // 0: a free port, read back from the server's first line
 };
 
@@ -40,6 +42,9 @@ class LeaderboardServerProcess {
   // Asks the server to stop (SIGTERM) and waits for it, killing it after 10 s.
   // Returns its exit status, or -1 when it did not exit normally.
   int Stop();
+  // Ends the server with SIGKILL, as a crash would, and waits for it.
+  void Kill();
+  int Pid() const { return pid_; }
 
  private:
   struct StartKey {
