@@ -94,6 +94,12 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
   camera.lens.nearClip = 0.5f;
   camera.lens.farClip = 200.0f;
   auto& follow = cameraObject.AddComponent<CameraController>();
+  // A smash run falls at 40 a second: a quicker spring trails it by 6 instead of 10.
+  follow.smoothTime = 0.15f;
+  // A death shakes harder and longer than a break's punch.
+  follow.shakeAmount = 0.6f;
+  follow.shakeDuration = 0.75f;
+  follow.punchDepth = 0.22f;
   ball.cameraController = &follow;
   // After the follow: thrown pieces that can no longer be seen leave physics.
   cameraObject.AddComponent<ThrownPartCuller>().viewCamera = &camera;
