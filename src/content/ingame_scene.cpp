@@ -24,6 +24,7 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/service_access.h"
 #include "gameplay/thrown_part_culler.h"
+#include "gameplay/thrown_part_fader.h"
 #include "scene/camera_controller.h"
 #include "scene/effect_manager.h"
 #include "scene/effect_pool_warmer.h"
@@ -103,6 +104,8 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
   ball.cameraController = &follow;
   // After the follow: thrown pieces that can no longer be seen leave physics.
   cameraObject.AddComponent<ThrownPartCuller>().viewCamera = &camera;
+  // ... and those still in flight fade, and never hide the ball.
+  cameraObject.AddComponent<ThrownPartFader>().viewCamera = &camera;
 
   // Confetti rides with the camera, which stands still once the level is complete.
   GameObject& confetti = cameraObject.AddChild("Confetti");

@@ -1,7 +1,8 @@
 // The ball stays in the picture: whole levels of the shipped data played headless by the bot
 // (which holds through every safe ring, so its runs are smash runs), checked frame by frame at
 // the supported screen shapes: the ball's centre projects inside the frame, below the HUD's top
-// panel and above the banner strip. The HUD band is the panel's height on a canvas that covers
+// panel and above the banner strip, and no thrown piece that is mostly opaque lies in front of
+// the ball with its screen box over the whole ball. The HUD band is the panel's height on a canvas that covers
 // the screen; the banner is the ad network's strip, 0.15 of the width, at the bottom.
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,9 @@
 
 #include "content/level_data.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "gameplay/stack_part_controller.h"
+#include "gameplay/thrown_part_fader.h"
 #include "gameplay_fixture.h"
 
 namespace Quillmoor::testing {
@@ -36,7 +40,8 @@ struct Descent {
   int smashFrames = 0;     // of them, with the finger down and the ball falling fast
   int immortalFrames = 0;  // of them, in immortal mode
   int finishFrames = 0;    // of them, after the level was completed
-  std::vector<std::string> faults;
+  int piecesInFront = 0;   // pieces seen over the ball on screen (see-through ones included)
+  std::vector<std::string> faults, hidden;
   float lowest = 1.0f, highest = 0.0f;  // the ball's centre over the screen height, 0 at the top
 };
 
@@ -66,8 +71,36 @@ class FramingTest : public GameplayTest, public ::testing::WithParamInterface<in
       run.smashFrames += Input::GetPointer() && ball().CurrentJumpVel() < -30.0f;
       run.immortalFrames += ball().IsImmortalMode();
       Check(*camera, run, i);
+      CheckPieces(*camera, run, i);
     }
     return run;
+  }
+
+  // Pieces over the ball: the projection of a box is the same fraction of the frame at every
+  // width (the field of view is vertical), so one shape serves.
+  void CheckPieces(const Camera& camera, Descent& run, int frame) {
+    const CameraView view = camera.View({1080, 1920});
+    const Bounds ballBox = ball().meshRenderer->bounds();
+    const ScreenExtent b = ProjectBox(view.viewProjection, ballBox);
+    const float ballDepth = glm::dot(ballBox.center() - view.position, view.forward);
+    for (StackController* ring : Rings()) {
+      if (!ring->IsShattered() || !ring->gameObject().activeSelf()) continue;
+      for (StackPartController* part : ring->stackPartControllers) {
+        const MeshRenderer* r = part->MeshRenderer();
+        if (!r || !r->enabled()) continue;
+        const Bounds box = r->bounds();
+        if (glm::dot(box.center() - view.position, view.forward) >= ballDepth) continue;
+        const ScreenExtent e = ProjectBox(view.viewProjection, box);
+        const bool covers = !e.inFront || (e.min.x <= b.min.x && e.max.x >= b.max.x && e.min.y <= b.min.y && e.max.y >= b.max.y);
+        const bool over = !e.inFront || (e.min.x < b.max.x && e.max.x > b.min.x && e.min.y < b.max.y && e.max.y > b.min.y);
+        run.piecesInFront += over;
+        const float alpha = r->tint.a * r->drawnMaterial()->color().a;
+        if (covers && alpha > 0.5f && run.hidden.size() < 5) {
+          run.hidden.push_back("frame " + std::to_string(frame) + ": a piece of opacity " + std::to_string(alpha) +
+                               " covers the ball");
+        }
+      }
+    }
   }
 
   void Check(const Camera& camera, Descent& run, int frame) {
@@ -97,9 +130,11 @@ TEST_P(FramingTest, TheBallStaysInsideTheFrameClearOfTheHudAndTheBanner) {
   EXPECT_GT(run.frames, 60);
   EXPECT_GT(run.smashFrames, 5) << "no fast smash frames were checked";
   for (const std::string& f : run.faults) ADD_FAILURE() << f;
-  std::printf("level %d: %d frames (%d smashing, %d immortal, %d finished), ball between %.3f and %.3f of the height\n",
-              level, run.frames, run.smashFrames, run.immortalFrames, run.finishFrames,
-              run.highest, run.lowest);
+  for (const std::string& f : run.hidden) ADD_FAILURE() << f;
+  std::printf("level %d: %d frames (%d smashing, %d immortal, %d finished), ball between %.3f and %.3f of the height, "
+              "%d pieces over it\n",
+              level, run.frames, run.smashFrames, run.immortalFrames, run.finishFrames, run.highest, run.lowest,
+              run.piecesInFront);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FramingTest, ::testing::Values(1, 25, 80));
