@@ -37,6 +37,10 @@ void SetClips(SoundManager& sound, const SoundBank& bank) {
   sound.rewarded = &bank.Effect(SoundEffect::kRewarded);
   sound.tick = &bank.Effect(SoundEffect::kTick);
   sound.unlock = &bank.Effect(SoundEffect::kUnlock);
+  sound.countdownTick = &bank.Effect(SoundEffect::kCountdownTick);
+  sound.timesUp = &bank.Effect(SoundEffect::kTimesUp);
+  sound.immortalStart = &bank.Effect(SoundEffect::kImmortalStart);
+  sound.immortalEnding = &bank.Effect(SoundEffect::kImmortalEnding);
 }
 
 // Hands the effects to the sound manager once the bank's worker has made them (a few frames after

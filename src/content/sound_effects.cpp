@@ -2,6 +2,8 @@
 // Relies on engine/audio synth and instruments; peaks are set per clip so that frequent sounds stay soft.
 #include "content/sound_effects.h"
 
+#include "content/feedback_sounds.h"
+
 #include <cmath>
 
 #include "engine/audio/instruments.h"
@@ -305,6 +307,10 @@ const char* SoundEffectName(SoundEffect effect) {
     case SoundEffect::kRewarded: return "rewarded";
     case SoundEffect::kTick: return "tick";
     case SoundEffect::kUnlock: return "unlock";
+    case SoundEffect::kCountdownTick: return "countdownTick";
+    case SoundEffect::kTimesUp: return "timesUp";
+    case SoundEffect::kImmortalStart: return "immortalStart";
+    case SoundEffect::kImmortalEnding: return "immortalEnding";
   }
   return "";
 }
@@ -322,6 +328,10 @@ AudioClip MakeSoundEffect(SoundEffect effect) {
     case SoundEffect::kRewarded: return MakeRewarded();
     case SoundEffect::kTick: return MakeTick();
     case SoundEffect::kUnlock: return MakeUnlock();
+    case SoundEffect::kCountdownTick: return MakeCountdownTick();
+    case SoundEffect::kTimesUp: return MakeTimesUp();
+    case SoundEffect::kImmortalStart: return MakeImmortalStart();
+    case SoundEffect::kImmortalEnding: return MakeImmortalEnding();
   }
   return MakeButton();
 }

@@ -1,0 +1,47 @@
+// Layout of the HUD's play feedback: the immortal tint over the whole picture (made first, so it
+// lies under the panels), the combo under the top panel, the depth bar down the right edge and
+// "TIME'S UP" across the middle. Relies on the view style.
+#include "content/play_feedback_layout.h"
+
+#include "content/view_style.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "ui/ingame_view_controller.h"
+#include "ui/play_feedback_view.h"
+
+namespace Quillmoor {
+
+using namespace ViewPalette;
+
+Image& AddImmortalTint(GameObject& root) {
+  Image& tint = AddImage(root, "ImmortalTint", UiPlace::Fill(), {1.0f, 0.45f, 0.1f, 0.16f});
+  tint.raycastTarget = false;
+  tint.gameObject().SetActive(false);
+  return tint;
+}
+
+void AddPlayFeedback(GameObject& root, IngameViewController& view, Image& tint) {
+  auto& feedback = root.AddComponent<PlayFeedbackView>();
+  feedback.immortalTint = &tint;
+  feedback.timeText = view.timeText;
+  if (GameObject* ring = root.FindChild("Ring")) feedback.timeRing = ring->GetComponent<Image>();
+  feedback.timeColor = kGreen;
+  feedback.warningColor = kRed;
+
+  Text& combo = AddCaption(root, "ComboText", Pinned({0.5f, 1.0f}, {0.0f, -440.0f}, {520.0f, 170.0f}), "x2", 120.0f, kGold);
+  combo.gameObject().SetActive(false);
+  feedback.comboText = &combo;
+
+  // Fills downward as the ball comes down the tower.
+  Image& depth = AddGauge(root, "ProgressSlider", Pinned({1.0f, 1.0f}, {-36.0f, -420.0f}, {30.0f, 860.0f}), kGold);
+  depth.fillMethod = UiFillMethod::Vertical;
+  depth.fillOrigin = UiFillOrigin::Top;
+  depth.SetFillAmount(0.0f);
+  feedback.progressSlider = &depth;
+
+  Text& timesUp = AddCaption(root, "TimesUpText", UiPlace::At({0.0f, 240.0f}, {1040.0f, 230.0f}), "TIME'S UP", 150.0f, kRed);
+  timesUp.gameObject().SetActive(false);
+  feedback.timesUpText = &timesUp;
+}
+
+}  // namespace Quillmoor
