@@ -128,6 +128,9 @@ GameObject* AddServicesObject(Scene& scene, const ServicesContent& content) {
   auto& sound = root->AddComponent<SoundManager>();
   auto& soundSource = root->AddChild("SoundSource").AddComponent<AudioSource>();
   soundSource.maxOneShots = 12;
+  // The effects' level in the mix: a smash run stacks a dozen breaks, and the music (at its fixed
+  // 0.3) must still be heard under it.
+  soundSource.SetVolume(kEffectsVolume);
   auto& musicSource = root->AddChild("MusicSource").AddComponent<AudioSource>();
   musicSource.maxOneShots = 1;
   sound.soundSource = &soundSource;
