@@ -4,6 +4,7 @@
 #include "content/play_feedback_layout.h"
 
 #include "content/view_style.h"
+#include "engine/ui/icons.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "ui/ingame_view_controller.h"
@@ -32,11 +33,18 @@ void AddPlayFeedback(GameObject& root, IngameViewController& view, Image& tint) 
   combo.gameObject().SetActive(false);
   feedback.comboText = &combo;
 
-  // Fills downward as the ball comes down the tower.
-  Image& depth = AddGauge(root, "ProgressSlider", Pinned({1.0f, 1.0f}, {-36.0f, -420.0f}, {30.0f, 860.0f}), kGold);
+  // Fills downward as the ball comes down the tower; a ball icon marks the foot.
+  Image& track = AddImage(root, "ProgressSlider", Pinned({1.0f, 1.0f}, {-36.0f, -420.0f}, {34.0f, 860.0f}),
+                          {0.0f, 0.0f, 0.0f, 0.45f}, ImageShape::RoundedRect);
+  track.cornerRadius = 17.0f;
+  track.raycastTarget = false;
+  Image& depth = AddImage(track.gameObject(), "Fill", UiPlace::Fill({6.0f, 6.0f, 6.0f, 6.0f}), kGold, ImageShape::RoundedRect);
+  depth.cornerRadius = 11.0f;
   depth.fillMethod = UiFillMethod::Vertical;
   depth.fillOrigin = UiFillOrigin::Top;
+  depth.raycastTarget = false;
   depth.SetFillAmount(0.0f);
+  AddIcon(track.gameObject(), "Foot", Pinned({0.5f, 0.0f}, {0.0f, -40.0f}, {50.0f, 50.0f}), Icon::Ball, kGold);
   feedback.progressSlider = &depth;
 
   Text& timesUp = AddCaption(root, "TimesUpText", UiPlace::At({0.0f, 240.0f}, {1040.0f, 230.0f}), "TIME'S UP", 150.0f, kRed);

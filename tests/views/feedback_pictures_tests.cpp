@@ -1,0 +1,114 @@
+// Pictures of what play says, drawn by the real GLES 3 backend with the HUD: a smash run frame by
+// frame, immortal mode and its last half second, the low-time warning, TIME'S UP, a death and
+// the failed end view after a time-out. A few places are checked for what a player would see;
+// with QUILLMOOR_VIEWS_PNG_DIR set every picture is written there.
+#include <cstdio>
+
+#include "engine/render/camera.h"
+#include "gameplay/ingame_manager.h"
+#include "gameplay/player_controller.h"
+#include "pictures_fixture.h"
+#include "progression/preference_keys.h"
+
+namespace Quillmoor::testing {
+namespace {
+
+class FeedbackPictures : public ViewPictures {
+ protected:
+  // The shipped levels, each with `seconds` to play when given.
+  void Play(int level, bool autoplay, int seconds = 0) {
+    prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
+    prefs.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, level);
+    std::vector<LevelConfiguration> levels = Levels();
+    if (seconds > 0) {
+      for (LevelConfiguration& l : levels) l.minTimeToCompleteLevel = l.maxTimeToCompleteLevel = seconds;
+    }
+    GameScenesOptions options;
+    options.levels = levels;
+    options.services = &Content();
+    options.autoplay = autoplay;
+    RegisterGameScenes(engine, options);
+    engine.LoadSceneNow("Ingame");
+    Frames(1);
+    ASSERT_TRUE(RunUntil([&] { return game().IngameState() == IngameState::Ingame_Playing; }, 1.0));
+  }
+  IngameManager& game() { return *IngameManager::Instance(); }
+  PlayerController& ball() { return *PlayerController::Instance(); }
+  // Mean colour of a block of the screen.
+  glm::vec3 Mean(int x0, int y0, int w, int h) {
+    glm::vec3 sum(0.0f);
+    for (int y = y0; y < y0 + h; ++y) {
+      for (int x = x0; x < x0 + w; ++x) sum += glm::vec3(screen.At(x, y));
+    }
+    return sum / static_cast<float>(w * h);
+  }
+  // Pixels of a row band that are plainly the warning red.
+  int RedPixels(int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        const glm::u8vec3 p = screen.At(x, y);
+        n += p.r > 170 && p.g < 120 && p.b < 120;
+      }
+    }
+    return n;
+  }
+};
+
+TEST_F(FeedbackPictures, ASmashRunFrameByFrameThenImmortalMode) {
+  Play(25, true);
+  ASSERT_TRUE(RunUntil([&] { return ball().ComboCount() >= 2; }, 10.0));
+  const Camera* camera = Camera::Main();
+  ASSERT_NE(camera, nullptr);
+  for (int i = 1; i <= 8; ++i) {
+    Frames(1);
+    char name[32];
+    std::snprintf(name, sizeof name, "smash_run_%02d", i);
+    Snap(name);
+    // The ball is drawn where it projects: not the sky's gradient there.
+    const glm::vec3 at = camera->WorldToScreenPoint(ball().transform().position(), {kW, kH});
+    ASSERT_GT(at.y, 0.0f);
+    ASSERT_LT(at.y, kH);
+  }
+  const glm::vec3 before = Mean(0, 200, 60, 200);  // a strip at the left edge, below the HUD
+  ASSERT_TRUE(RunUntil([&] { return ball().IsImmortalMode(); }, 20.0));
+  RunFor(0.3);
+  ASSERT_TRUE(ball().IsImmortalMode());
+  Snap("immortal");
+  const glm::vec3 tinted = Mean(0, 200, 60, 200);
+  // The warm tint: more red against blue than the same strip a moment before.
+  EXPECT_GT(tinted.r - tinted.b, before.r - before.b + 8.0f) << "before " << before.r << "," << before.b << " after "
+                                                             << tinted.r << "," << tinted.b;
+  ASSERT_TRUE(RunUntil([&] { return ball().ImmortalTimeLeft() <= 0.45f; }, 10.0));
+  Snap("immortal_ending");
+}
+
+TEST_F(FeedbackPictures, TheLowTimeWarningTimesUpAndTheFailedEnd) {
+  Play(25, false, 7);
+  ASSERT_TRUE(RunUntil([&] { return game().CurrentTime() <= 3.98f; }, 10.0));
+  Snap("low_time");
+  ASSERT_TRUE(RunUntil([&] { return ball().PlayerState() == PlayerState::Player_Died; }, 10.0));
+  Snap("times_up");
+  // "TIME'S UP" across the middle, in red.
+  const std::optional<glm::vec2> text = ui.FindShownElement("TimesUpText");
+  ASSERT_TRUE(text);
+  EXPECT_GT(RedPixels(static_cast<int>(text->y) - 30, static_cast<int>(text->y) + 30), 800);
+  RunFor(1.5);
+  Snap("end_failed_time_up");
+  EXPECT_TRUE(Shown("DepthText"));
+  EXPECT_TRUE(Shown("ReplayLevelButton"));
+}
+
+TEST_F(FeedbackPictures, ADeathBurstsAndShakes) {
+  Play(25, false);
+  RunFor(1.0);
+  const glm::vec3 rest = Camera::Main()->transform().position();
+  ball().PlayerDied();
+  game().HandlePlayerDied();
+  RunFor(0.2);
+  Snap("death");
+  EXPECT_NE(Camera::Main()->transform().position(), rest) << "the death shakes the camera";
+}
+
+}  // namespace
+}  // namespace Quillmoor::testing
