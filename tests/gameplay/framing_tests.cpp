@@ -20,12 +20,6 @@
 namespace Quillmoor::testing {
 namespace {
 
-const std::vector<LevelConfiguration>& ShippedLevels() {
-  static const LevelDataResult data = LoadLevelData(QUILLMOOR_DATA_DIR);
-  EXPECT_TRUE(data.ok) << data.error;
-  return data.levels;
-}
-
 // Width over height, portrait.
 struct Shape {
   const char* name;

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/ingame_scene.h"
+#include "content/level_data.h"
 #include "content/services_object.h"
 #include "content/sound_bank.h"
 #include "engine/core/trace.h"
@@ -127,6 +128,13 @@ class TraceCapture {
   static inline int serial_ = 0;
   std::string path_;
 };
+
+// The shipped level records, read once per test program.
+inline const std::vector<LevelConfiguration>& ShippedLevels() {
+  static const LevelDataResult data = LoadLevelData(QUILLMOOR_DATA_DIR);
+  EXPECT_TRUE(data.ok) << data.error;
+  return data.levels;
+}
 
 // A block of `amount` rings of one kind; colours and coins as given.
 inline StackConfiguration Block(StackType type, int minAmount, int maxAmount, std::vector<StackPartIndex> deadly = {},

@@ -15,23 +15,7 @@ namespace {
 
 class FeedbackPictures : public ViewPictures {
  protected:
-  // The shipped levels, each with `seconds` to play when given.
-  void Play(int level, bool autoplay, int seconds = 0) {
-    prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
-    prefs.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, level);
-    std::vector<LevelConfiguration> levels = Levels();
-    if (seconds > 0) {
-      for (LevelConfiguration& l : levels) l.minTimeToCompleteLevel = l.maxTimeToCompleteLevel = seconds;
-    }
-    GameScenesOptions options;
-    options.levels = levels;
-    options.services = &Content();
-    options.autoplay = autoplay;
-    RegisterGameScenes(engine, options);
-    engine.LoadSceneNow("Ingame");
-    Frames(1);
-    ASSERT_TRUE(RunUntil([&] { return game().IngameState() == IngameState::Ingame_Playing; }, 1.0));
-  }
+  void Play(int level, bool autoplay, int seconds = 0) { OpenLevel(level, autoplay, seconds); }
   IngameManager& game() { return *IngameManager::Instance(); }
   PlayerController& ball() { return *PlayerController::Instance(); }
   // Mean colour of a block of the screen.

@@ -19,21 +19,7 @@ namespace {
 
 class FeedbackViewsTest : public ViewsTest {
  protected:
-  // The shipped levels with every time limit set to `seconds` (0: as shipped).
-  void StartPlaying(int seconds = 0) {
-    prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
-    std::vector<LevelConfiguration> levels = Levels();
-    if (seconds > 0) {
-      for (LevelConfiguration& l : levels) l.minTimeToCompleteLevel = l.maxTimeToCompleteLevel = seconds;
-    }
-    GameScenesOptions options;
-    options.levels = levels;
-    options.services = &Content();
-    RegisterGameScenes(engine, options);
-    engine.LoadSceneNow("Ingame");
-    Frames(1);
-    ASSERT_TRUE(RunUntil([&] { return game().IngameState() == IngameState::Ingame_Playing; }, 1.0));
-  }
+  void StartPlaying(int seconds = 0) { OpenLevel(0, false, seconds); }
   IngameManager& game() { return *IngameManager::Instance(); }
   PlayerController& ball() { return *PlayerController::Instance(); }
   int Count(const std::vector<std::string>& lines, const std::string& fragment) {
