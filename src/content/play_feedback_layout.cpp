@@ -1,5 +1,5 @@
 // Layout of the HUD's play feedback: the immortal tint over the whole picture (made first, so it
-// lies under the panels), the combo under the top panel, the depth bar down the right edge and
+// lies under the panels), the combo at the left under the top panel, the depth bar down the right edge and
 // "TIME'S UP" across the middle. Relies on the view style.
 #include "content/play_feedback_layout.h"
 
@@ -29,7 +29,9 @@ void AddPlayFeedback(GameObject& root, IngameViewController& view, Image& tint) 
   feedback.timeColor = kGreen;
   feedback.warningColor = kRed;
 
-  Text& combo = AddCaption(root, "ComboText", Pinned({0.5f, 1.0f}, {0.0f, -440.0f}, {520.0f, 170.0f}), "x2", 120.0f, kGold);
+  // Off the centre column, where the ball rises to the top of its bounce.
+  Text& combo = AddCaption(root, "ComboText", Pinned({0.0f, 1.0f}, {40.0f, -380.0f}, {320.0f, 150.0f}), "x2", 110.0f, kGold,
+                           TextAnchor::MiddleLeft);
   combo.gameObject().SetActive(false);
   feedback.comboText = &combo;
 
