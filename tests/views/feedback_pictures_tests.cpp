@@ -1,14 +1,18 @@
-// Pictures of what play says, drawn by the real GLES 3 backend with the HUD: a smash run frame by
+// Pictures of what play says, drawn by the real GLES 3 backend with the HUD: a smash run (level 80) frame by
 // frame, immortal mode and its last half second, the low-time warning, TIME'S UP, a death and
 // the failed end view after a time-out. A few places are checked for what a player would see;
 // with QUILLMOOR_VIEWS_PNG_DIR set every picture is written there.
 #include <cstdio>
 
 #include "engine/render/camera.h"
+#include "engine/ui/image.h"
+#include "gameplay/autoplay_bot.h"
 #include "gameplay/ingame_manager.h"
 #include "gameplay/player_controller.h"
 #include "pictures_fixture.h"
 #include "progression/preference_keys.h"
+#include "ui/ingame_view_controller.h"
+#include "ui/play_feedback_view.h"
 
 namespace Quillmoor::testing {
 namespace {
@@ -40,7 +44,7 @@ class FeedbackPictures : public ViewPictures {
 };
 
 TEST_F(FeedbackPictures, ASmashRunFrameByFrameThenImmortalMode) {
-  Play(25, true);
+  Play(80, true);
   ASSERT_TRUE(RunUntil([&] { return ball().ComboCount() >= 2; }, 10.0));
   const Camera* camera = Camera::Main();
   ASSERT_NE(camera, nullptr);
@@ -54,17 +58,30 @@ TEST_F(FeedbackPictures, ASmashRunFrameByFrameThenImmortalMode) {
     ASSERT_GT(at.y, 0.0f);
     ASSERT_LT(at.y, kH);
   }
-  const glm::vec3 before = Mean(0, 200, 60, 200);  // a strip at the left edge, below the HUD
   ASSERT_TRUE(RunUntil([&] { return ball().IsImmortalMode(); }, 20.0));
   RunFor(0.3);
   ASSERT_TRUE(ball().IsImmortalMode());
   Snap("immortal");
-  const glm::vec3 tinted = Mean(0, 200, 60, 200);
-  // The warm tint: more red against blue than the same strip a moment before.
-  EXPECT_GT(tinted.r - tinted.b, before.r - before.b + 8.0f) << "before " << before.r << "," << before.b << " after "
-                                                             << tinted.r << "," << tinted.b;
+  // The warm tint, against the next frame drawn without it: a strip at the left edge, below the
+  // combo and above the tower.
+  const glm::vec3 tinted = Mean(0, 300, 16, 30);
+  PlayFeedbackView* hud = views().IngameViewController()->GetComponent<PlayFeedbackView>();
+  ASSERT_NE(hud, nullptr);
+  Image* tint = hud->immortalTint;
+  hud->immortalTint = nullptr;
+  tint->gameObject().SetActive(false);
+  Frames(1);
+  EXPECT_TRUE(render->ReadScreen(screen));
+  const glm::vec3 plain = Mean(0, 300, 16, 30);
+  hud->immortalTint = tint;
+  EXPECT_GT(tinted.r - tinted.b, plain.r - plain.b + 8.0f) << "tinted " << tinted.r << "," << tinted.b << " plain " << plain.r
+                                                           << "," << plain.b;
+  // Let the ball bounce out the rest of immortal mode, so its end is pictured in play.
+  if (auto* bot = Find<AutoplayBot>("Autoplay")) bot->SetEnabled(false);
+  Input::Queue({PointerEventKind::Up, {540.0f, 1200.0f}});
   ASSERT_TRUE(RunUntil([&] { return ball().ImmortalTimeLeft() <= 0.45f; }, 10.0));
   Snap("immortal_ending");
+  EXPECT_EQ(game().IngameState(), IngameState::Ingame_Playing) << "the picture is of play";
 }
 
 TEST_F(FeedbackPictures, TheLowTimeWarningTimesUpAndTheFailedEnd) {
