@@ -51,9 +51,13 @@ int CheckData(const std::string& contentDir) {
 }
 
 // The SDL device as the composition keeps it: it pulls the mixer on SDL's audio thread, so it has
-// nothing to do in the frame.
+// nothing to do in the frame. While the game is paused (focus lost, a script's pause, an ad) the
+// device is held, so the sound stops with the game and goes on where it was when play does.
 struct SdlSoundOutput final : EngineSystem {
   std::unique_ptr<SdlAudioDevice> device;
+  void OnAppPause(bool paused) override {
+    if (device) device->SetPaused(paused);
+  }
 };
 
 GameBackend DesktopBackend(const std::string& contentDir, const std::string& dataDir, const std::string& cacheDir) {

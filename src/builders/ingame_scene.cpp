@@ -20,6 +20,7 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/service_access.h"
 #include "gameplay/thrown_part_culler.h"
+#include "gameplay/thrown_part_fader.h"
 #include "meshes/ball_meshes.h"
 #include "meshes/content_meshes.h"
 #include "meshes/tower_meshes.h"
@@ -87,9 +88,17 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
   camera.lens.nearClip = 0.5f;
   camera.lens.farClip = 200.0f;
   auto& follow = cameraObject.AddComponent<CameraController>();
+  // A smash run falls at 40 a second: a quicker spring trails it by 6 instead of 10.
+  follow.smoothTime = 0.15f;
+  // A death shakes harder and longer than a break's punch.
+  follow.shakeAmount = 0.6f;
+  follow.shakeDuration = 0.75f;
+  follow.punchDepth = 0.22f;
   ball.cameraController = &follow;
   // After the follow: thrown pieces that can no longer be seen leave physics.
   cameraObject.AddComponent<ThrownPartCuller>().viewCamera = &camera;
+  // ... and those still in flight fade, and never hide the ball.
+  cameraObject.AddComponent<ThrownPartFader>().viewCamera = &camera;
 
   // Confetti rides with the camera, which stands still once the level is complete.
   GameObject& confetti = cameraObject.AddChild("Confetti");

@@ -85,15 +85,16 @@ ParticleSettings CoinBurst() {
 
 ParticleSettings Explosion() {
   ParticleSettings p;
-  p.capacity = 72;
-  p.burstCount = 64;
+  // A death is the biggest burst of play: many more, larger and faster than a coin's or a bounce's.
+  p.capacity = 180;
+  p.burstCount = 160;
   p.duration = 0.1f;
-  p.lifetimeMin = 0.5f;
-  p.lifetimeMax = 1.0f;
-  p.speedMin = 4.0f;
-  p.speedMax = 11.0f;
-  p.sizeMin = 0.25f;
-  p.sizeMax = 0.55f;
+  p.lifetimeMin = 0.6f;
+  p.lifetimeMax = 1.3f;
+  p.speedMin = 5.0f;
+  p.speedMax = 17.0f;
+  p.sizeMin = 0.35f;
+  p.sizeMax = 0.9f;
   p.spinMin = -240.0f;
   p.spinMax = 240.0f;
   p.gravity = {0.0f, -12.0f, 0.0f};
@@ -156,12 +157,13 @@ void BuildGhost(GameObject& root) {
 
 ParticleSettings FlamesParticles() {
   ParticleSettings p;
-  p.capacity = 64;
+  // Left behind in the world as the ball falls: a trail of fire.
+  p.capacity = 110;
   p.looping = true;
   p.duration = 1.0f;
-  p.rateOverTime = 70.0f;
-  p.lifetimeMin = 0.25f;
-  p.lifetimeMax = 0.45f;
+  p.rateOverTime = 120.0f;
+  p.lifetimeMin = 0.3f;
+  p.lifetimeMax = 0.55f;
   p.speedMin = 0.6f;
   p.speedMax = 1.8f;
   p.sizeMin = 0.35f;

@@ -37,6 +37,10 @@ void SetClips(SoundManager& sound, const SoundBank& bank) {
   sound.rewarded = &bank.Effect(SoundEffect::kRewarded);
   sound.tick = &bank.Effect(SoundEffect::kTick);
   sound.unlock = &bank.Effect(SoundEffect::kUnlock);
+  sound.countdownTick = &bank.Effect(SoundEffect::kCountdownTick);
+  sound.timesUp = &bank.Effect(SoundEffect::kTimesUp);
+  sound.immortalStart = &bank.Effect(SoundEffect::kImmortalStart);
+  sound.immortalEnding = &bank.Effect(SoundEffect::kImmortalEnding);
 }
 
 // Hands the effects to the sound manager once the bank's worker has made them (a few frames after
@@ -124,6 +128,9 @@ GameObject* AddServicesObject(Scene& scene, const ServicesContent& content) {
   auto& sound = root->AddComponent<SoundManager>();
   auto& soundSource = root->AddChild("SoundSource").AddComponent<AudioSource>();
   soundSource.maxOneShots = 12;
+  // The effects' level in the mix: a smash run stacks a dozen breaks, and the music (at its fixed
+  // 0.3) must still be heard under it.
+  soundSource.SetVolume(kEffectsVolume);
   auto& musicSource = root->AddChild("MusicSource").AddComponent<AudioSource>();
   musicSource.maxOneShots = 1;
   sound.soundSource = &soundSource;

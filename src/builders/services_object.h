@@ -29,6 +29,8 @@ struct ServicesContent {
 };
 
 inline constexpr const char* kServicesObjectName = "Services";
+// The effects source's volume (the music's is the sound service's own constant).
+inline constexpr float kEffectsVolume = 0.4f;
 
 struct ServicesContentResult {
   ServicesContent content;          // what could be read (a refused file leaves its part empty)

@@ -2,6 +2,8 @@
 // attempt. The level build at start-up lives in level_generation.cpp.
 #include "gameplay/ingame_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -45,6 +47,14 @@ int IngameManager::TotalRings() const {
   int n = 0;
   for (const StackBlockParams& b : listStackBlockParams_) n += b.StackAmount;
   return n;
+}
+
+float IngameManager::TowerProgress() const {
+  if (ingameState_ == IngameState::Ingame_CompleteLevel) return 1.0f;
+  const PlayerController* ball = PlayerController::Instance();
+  const int total = TotalRings();
+  if (!ball || total <= 0) return 0.0f;
+  return std::clamp(static_cast<float>(ball->RingsBroken()) / static_cast<float>(total), 0.0f, 1.0f);
 }
 
 void IngameManager::SetIngameState(Quillmoor::IngameState state) {
@@ -157,12 +167,25 @@ Routine IngameManager::CRShowViewWithDelay(ViewType viewType, float delay) {
 
 Routine IngameManager::CRCountdownTime() {
   currentTime_ = totalTimeToComplete_;
+  timeRanOut_ = false;
   while (currentTime_ > 0.0f && ingameState_ == IngameState::Ingame_Playing) {
+    const float before = currentTime_;
     currentTime_ -= Time::DeltaTime();
+    // A tick as each of the last seconds begins (5, 4, ... 1 left).
+    for (int s = kWarningSeconds; s >= 1; --s) {
+      if (before > static_cast<float>(s) && currentTime_ <= static_cast<float>(s)) {
+        PlayEffect(&SoundManager::CountdownTick);
+        if (Trace::Enabled()) TraceLine("countdown_tick").Add("seconds", s).Emit();
+      }
+    }
     co_await NextFrame{};
     IngameViews::TimeSlider(currentTime_, totalTimeToComplete_);
   }
   if (ingameState_ != IngameState::Ingame_Playing) co_return;
+  // Said in the frame the ball is lost, so the loss reads as the clock's, not a fall.
+  timeRanOut_ = true;
+  PlayEffect(&SoundManager::TimesUp);
+  if (Trace::Enabled()) TraceLine("times_up").Add("level", currentLevel_).Emit();
   if (PlayerController* ball = PlayerController::Instance()) ball->PlayerDied();
   if (isRevived_ || !RewardedAdReady()) {
     GameOver();

@@ -71,6 +71,12 @@ class IngameManager : public Component {
   float CurrentTime() const { return currentTime_; }
   MusicClipRef BackgroundMusic() const { return backgroundMusic_; }
   int TotalRings() const;
+  // How far down the tower the ball has come: rings broken over all rings, 1 once completed.
+  float TowerProgress() const;
+  // True from the frame the level's time ran out (the ball is lost in that frame).
+  bool TimeRanOut() const { return timeRanOut_; }
+  // The countdown warns over its last this many seconds, with a tick as each one begins.
+  static constexpr int kWarningSeconds = 5;
 
  protected:
   void Awake() override;
@@ -94,6 +100,7 @@ class IngameManager : public Component {
   glm::vec3 nextStackPosition_{0.0f};
   float totalTimeToComplete_ = 0.0f;
   float currentTime_ = 0.0f;
+  bool timeRanOut_ = false;
 };
 
 }  // namespace Quillmoor

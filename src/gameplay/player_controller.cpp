@@ -86,7 +86,10 @@ void PlayerController::Update() {
   if (playerState_ != PlayerState::Player_Living) return;
   const float dt = Time::DeltaTime();
   Move(dt);
-  if (Input::GetPointer()) {
+  const bool held = Input::GetPointer();
+  if (held && !wasHeld_) comboCount_ = 0;  // a new press starts a new combo
+  wasHeld_ = held;
+  if (held) {
     UpdateSmash(dt);
   } else {
     UpdateBounce(dt);
@@ -116,6 +119,7 @@ void PlayerController::UpdateSmash(float dt) {
     if (Trace::Enabled()) TraceLine("smash").Add("y", targetY_).Add("immortal", true).Add("count", stackBreakCount_).Emit();
     ring.ShatterAllParts();
     closestStackControl_ = nullptr;
+    CountBreak();
     return;
   }
 
@@ -130,6 +134,7 @@ void PlayerController::UpdateSmash(float dt) {
     if (Trace::Enabled()) TraceLine("smash").Add("y", targetY_).Add("immortal", false).Add("count", stackBreakCount_ + 1).Emit();
     ring.ShatterAllParts();
     closestStackControl_ = nullptr;
+    CountBreak();
   }
   stackBreakCount_ += 1;
   IngameViews::ImmortalSlider(stackBreakCount_, playerParams_.StackBreakToActiveImmortalMode);
@@ -140,8 +145,20 @@ void PlayerController::UpdateSmash(float dt) {
       flamesEffects->gameObject().SetActive(true);
       flamesEffects->Play();
     }
+    SetGlow(true);
+    Play(&SoundManager::ImmortalStart);
     StartRoutine(CRCountdownImmortalMode());
   }
+}
+
+void PlayerController::CountBreak() {
+  ++comboCount_;
+  ++ringsBroken_;
+  if (cameraController) cameraController->Punch();
+}
+
+void PlayerController::SetGlow(bool on) {
+  if (meshRenderer) meshRenderer->tint = on ? kImmortalGlow : glm::vec4(1.0f);
 }
 
 void PlayerController::UpdateBounce(float dt) {
@@ -241,12 +258,20 @@ Routine PlayerController::CRHandleActionsAfterCompletedLevel() {
 
 Routine PlayerController::CRCountdownImmortalMode() {
   immortalTimeLeft_ = playerParams_.ImmortalModeActiveTime;
+  bool announced = false;
   while (immortalTimeLeft_ > 0.0f) {
     immortalTimeLeft_ -= Time::DeltaTime();
     IngameViews::ImmortalSlider(immortalTimeLeft_ / playerParams_.ImmortalModeActiveTime);
+    if (!announced && immortalTimeLeft_ <= kImmortalWarningTime && immortalTimeLeft_ > 0.0f) {
+      // The player should not be caught holding onto a deadly ring when it ends.
+      announced = true;
+      Play(&SoundManager::ImmortalEnding);
+      if (Trace::Enabled()) TraceLine("immortal_ending").Add("left", immortalTimeLeft_).Emit();
+    }
     co_await NextFrame{};
   }
   isImmortalMode_ = false;
+  SetGlow(false);
   if (flamesEffects) flamesEffects->gameObject().SetActive(false);
 }
 

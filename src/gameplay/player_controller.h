@@ -5,6 +5,8 @@
 // and the HUD through IngameViews.
 #pragma once
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/singleton.h"
@@ -56,6 +58,13 @@ class PlayerController : public Component {
   float CountdownTime() const { return countdownTime_; }
   bool IsImmortalMode() const { return isImmortalMode_; }
   float ImmortalTimeLeft() const { return immortalTimeLeft_; }
+  // Rings broken since the finger last went down (the HUD's combo), and in the whole attempt.
+  int ComboCount() const { return comboCount_; }
+  int RingsBroken() const { return ringsBroken_; }
+  // What the ball's renderer is tinted with while immortal mode lasts: it glows.
+  static constexpr glm::vec4 kImmortalGlow{1.7f, 1.25f, 0.75f, 1.0f};
+  // Immortal mode's end is announced this long before.
+  static constexpr float kImmortalWarningTime = 0.5f;
   // World Y of the ball's lowest point (position minus half its renderer's box height).
   float BottomY() const;
 
@@ -81,6 +90,8 @@ class PlayerController : public Component {
   void Decay(float dt);
   void TakeSelectedLook();
   void StartScreenshot();
+  void CountBreak();
+  void SetGlow(bool on);
 
   float targetY_ = 0.0f;
   Quillmoor::PlayerState playerState_ = Quillmoor::PlayerState::Player_Prepare;
@@ -91,6 +102,9 @@ class PlayerController : public Component {
   int stackBreakCount_ = 0;
   bool isImmortalMode_ = false;
   float immortalTimeLeft_ = 0.0f;
+  int comboCount_ = 0;
+  int ringsBroken_ = 0;
+  bool wasHeld_ = false;
   EventToken ingameStateToken_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "gameplay/stack_controller.h"
@@ -16,15 +17,21 @@ namespace Quillmoor {
 void StackPartController::OnEnable() {
   originalLocalPos_ = transform().localPosition();
   originalLocalAngles_ = transform().localEulerAngles();
+  originalLocalScale_ = transform().localScale();
 }
 
 void StackPartController::OnDisable() {
   // A piece taken out of play once out of view (ThrownPartCuller) comes back with its ring.
-  if (meshRenderer) meshRenderer->SetEnabled(true);
+  // ... and whole again after its fade (ThrownPartFader).
+  if (meshRenderer) {
+    meshRenderer->SetEnabled(true);
+    meshRenderer->tint = glm::vec4(1.0f);
+  }
   if (rigidbody3D) rigidbody3D->SetEnabled(true);
   if (rigidbody3D) rigidbody3D->SetKinematic(true);
   transform().SetLocalPosition(originalLocalPos_);
   transform().SetLocalEulerAngles(originalLocalAngles_);
+  transform().SetLocalScale(originalLocalScale_);
 }
 
 void StackPartController::SetMaterial(const std::shared_ptr<Material>& material) {
@@ -52,6 +59,7 @@ void StackPartController::CreateCoinItem() {
 
 void StackPartController::Shatter() {
   if (rigidbody3D) rigidbody3D->SetKinematic(false);
+  thrownAt_ = Time::GameTime();
   StartRoutine(CRHandleShattering());
   if (coinController_) {
     coinController_->OnCollected();

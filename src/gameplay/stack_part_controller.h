@@ -34,6 +34,9 @@ class StackPartController : public Component {
   CoinController* Coin() const { return coinController_; }
   const glm::vec3& OriginalLocalPos() const { return originalLocalPos_; }
   const glm::vec3& OriginalLocalAngles() const { return originalLocalAngles_; }
+  const glm::vec3& OriginalLocalScale() const { return originalLocalScale_; }
+  // Game time of the last throw (Shatter), for the pieces' fade.
+  double ThrownAt() const { return thrownAt_; }
 
   void CreateCoinItem();
   void SetDeadlyPart(bool isDeadlyPart) { isDeadlyPart_ = isDeadlyPart; }
@@ -52,6 +55,8 @@ class StackPartController : public Component {
   CoinController* coinController_ = nullptr;
   glm::vec3 originalLocalPos_{0.0f};
   glm::vec3 originalLocalAngles_{0.0f};
+  glm::vec3 originalLocalScale_{1.0f};
+  double thrownAt_ = 0.0;
 };
 
 }  // namespace Quillmoor

@@ -6,6 +6,7 @@
 #include "engine/ui/icons.h"
 #include "layouts/view_layouts.h"
 #include "layouts/view_style.h"
+#include "ui/end_result_look.h"
 #include "ui/endgame_view_controller.h"
 
 namespace Quillmoor {
@@ -17,7 +18,8 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
   auto& view = root.AddComponent<EndGameViewController>();
   view.viewType = ViewType::ENDGAME_VIEW;
   view.mainFadeGroup = &SetUpViewRoot(root);
-  AddImage(root, "Backdrop", UiPlace::Fill(), {0.03f, 0.05f, 0.15f, 0.74f});
+  auto& look = root.AddComponent<EndResultLook>();
+  look.backdropImage = &AddImage(root, "Backdrop", UiPlace::Fill(), look.completedBackdrop);
 
   // Top: the level to play next and the balance.
   const LevelAndCoinsBar top = AddLevelAndCoinsBar(root, "CurrentLevelText", "Level: 1");
@@ -33,6 +35,7 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
   sunburst.SetSprite(SunburstSprite());
   sunburst.raycastTarget = false;
   view.sunbrustImageTrans = sunburst.GetComponent<RectTransform>();
+  look.sunburstImage = &sunburst;
 
   // Two lines of text at this size: the box holds both, so the trophy can stand clear above them.
   Text& completed = AddCaption(panel, "LevelCompletedText", UiPlace::At({0.0f, 150.0f}, {1000.0f, 250.0f}),
@@ -43,6 +46,8 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
                             110.0f, {1.0f, 0.45f, 0.42f, 1.0f});
   AddIcon(failed.gameObject(), "Ball", UiPlace::At({0.0f, 200.0f}, {200.0f, 200.0f}), Icon::Ball, kMuted);
   view.levelFailedTextTrans = failed.GetComponent<RectTransform>();
+  look.depthText = &AddCaption(panel, "DepthText", UiPlace::At({0.0f, 52.0f}, {1000.0f, 70.0f}), "REACHED 0% OF THE TOWER",
+                               50.0f, kMuted);
 
   // The level's coins, claimed once: the claim button is part of the panel it hides.
   RectTransform& coinsPanel = AddElement(panel, "CollectedCoinsPanel", UiPlace::At({0.0f, -170.0f}, {820.0f, 360.0f}));

@@ -2,6 +2,7 @@
 // gauge, and the first-time tutorial card with a drawn hand) and the revive offer (a ring that
 // drains around the seconds left, the revive and decline buttons). Relies on the view style.
 #include "engine/ui/canvas_group.h"
+#include "layouts/play_feedback_layout.h"
 #include "layouts/view_layouts.h"
 #include "layouts/view_style.h"
 #include "ui/ingame_view_controller.h"
@@ -22,6 +23,7 @@ void BuildIngameView(GameObject& root) {
   SetUpViewRoot(root);
   auto& view = root.AddComponent<IngameViewController>();
   view.viewType = ViewType::INGAME_VIEW;
+  Image& tint = AddImmortalTint(root);
 
   RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 330.0f}));
   view.topPanelTrans = &top;
@@ -41,6 +43,7 @@ void BuildIngameView(GameObject& root) {
   // Immortal gauge: fills white with breaks in a row, runs down red while immortal.
   AddIcon(panel, "ImmortalIcon", Pinned({0.5f, 1.0f}, {-280.0f, -262.0f}, {52.0f, 52.0f}), Icon::Star, kGold);
   view.immortalSlider = &AddGauge(panel, "ImmortalSlider", Pinned({0.5f, 1.0f}, {70.0f, -270.0f}, {560.0f, 36.0f}), kWhite);
+  AddPlayFeedback(root, view, tint);
 
   // Tutorial: a card over a dimmed screen; play waits until it is closed.
   Image& dim = AddImage(root, "TutorialPanel", UiPlace::Fill(), kDim);

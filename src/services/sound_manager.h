@@ -31,6 +31,12 @@ class SoundManager : public Component {
   const AudioClip* rewarded = nullptr;
   const AudioClip* tick = nullptr;
   const AudioClip* unlock = nullptr;
+  // Feedback in play: the countdown's last seconds and the revive offer's, the time running out,
+  // immortal mode coming on and about to end.
+  const AudioClip* countdownTick = nullptr;
+  const AudioClip* timesUp = nullptr;
+  const AudioClip* immortalStart = nullptr;
+  const AudioClip* immortalEnding = nullptr;
 
   const AudioClip* Button() const { return button; }
   const AudioClip* PlayerJump() const { return playerJump; }
@@ -43,6 +49,10 @@ class SoundManager : public Component {
   const AudioClip* Rewarded() const { return rewarded; }
   const AudioClip* Tick() const { return tick; }
   const AudioClip* Unlock() const { return unlock; }
+  const AudioClip* CountdownTick() const { return countdownTick; }
+  const AudioClip* TimesUp() const { return timesUp; }
+  const AudioClip* ImmortalStart() const { return immortalStart; }
+  const AudioClip* ImmortalEnding() const { return immortalEnding; }
 
   // The switches, read from the store on every call (a missing key counts as on).
   bool IsSoundOff() const;

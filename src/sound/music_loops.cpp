@@ -79,6 +79,18 @@ bool IsChordTone(int k, int degree) {
   return rel == 0 || rel == 2 || rel == 4;
 }
 
+// A gentle saturating bus compressor: the drums' peaks are rounded off so the loop sits a few
+// dB louder at the same peak, and is heard under a smash run. Memoryless, so the loop's seam
+// stays as smooth as the mix was.
+void Glue(Canvas& c) {
+  float highest = 0.0f;
+  for (float s : c.Data()) highest = std::max(highest, std::fabs(s));
+  if (highest <= 0.0f) return;
+  constexpr float kDrive = 2.5f;
+  const float norm = std::tanh(kDrive);
+  for (float& s : c.Data()) s = std::tanh(kDrive * s / highest) / norm;
+}
+
 class Composer {
  public:
   Composer(const Song& song, std::string name)
@@ -91,6 +103,7 @@ class Composer {
     Canvas master = Backing();
     Fill(master);
     master.Mix(MelodicBus(), 0, 1.0f);
+    Glue(master);
     Finish(master, 0.85f);
     return ToClip(name_, std::move(master), 2);
   }

@@ -2,6 +2,8 @@
 // Relies on engine/audio synth and instruments; peaks are set per clip so that frequent sounds stay soft.
 #include "sound/sound_effects.h"
 
+#include "sound/feedback_sounds.h"
+
 #include <cmath>
 
 #include "engine/audio/instruments.h"
@@ -85,20 +87,22 @@ AudioClip MakePlayerJump() {
 }
 
 AudioClip MakeNormalBreak() {
-  Canvas c(Frames(0.4), false);
+  // Short and crisp: a smash run plays a dozen of these a second, so the tail is kept brief and
+  // the crack up front carries it.
+  Canvas c(Frames(0.28), false);
   Rng rng(23);
   Svf band;
   for (int64_t i = 0; i < c.Frames(); ++i) {
     const float t = T(i);
-    if (i % 16 == 0) band.Set(650.0f + 2600.0f * Decay(t, 0.1f), 0.9f);
+    if (i % 16 == 0) band.Set(900.0f + 3200.0f * Decay(t, 0.06f), 0.9f);
     const Svf::Out n = band.Process(rng.Bipolar());
-    const float env = Rise(t, 0.001f) * Decay(t, 0.16f);
-    c.AddPanned(i, (n.band + 0.25f * n.high) * env, 0.0f);
+    const float env = Rise(t, 0.0008f) * Decay(t, 0.09f);
+    c.AddPanned(i, (n.band + 0.35f * n.high) * env, 0.0f);
   }
-  Crackle(c, 29, 0.22f, 38, 1500.0f, 5500.0f, 0.9f);
-  Thump(c, 170.0f, 70.0f, 0.04f, 0.14f, 0.8f);
-  Soften(c, 9000.0f);
-  Finish(c, 0.55f);
+  Crackle(c, 29, 0.16f, 34, 1800.0f, 6500.0f, 1.0f);
+  Thump(c, 190.0f, 80.0f, 0.03f, 0.1f, 0.75f);
+  Soften(c, 11000.0f);
+  Finish(c, 0.5f);
   return ToClip("normalBreakStack", c, 2);
 }
 
@@ -305,6 +309,10 @@ const char* SoundEffectName(SoundEffect effect) {
     case SoundEffect::kRewarded: return "rewarded";
     case SoundEffect::kTick: return "tick";
     case SoundEffect::kUnlock: return "unlock";
+    case SoundEffect::kCountdownTick: return "countdownTick";
+    case SoundEffect::kTimesUp: return "timesUp";
+    case SoundEffect::kImmortalStart: return "immortalStart";
+    case SoundEffect::kImmortalEnding: return "immortalEnding";
   }
   return "";
 }
@@ -322,6 +330,10 @@ AudioClip MakeSoundEffect(SoundEffect effect) {
     case SoundEffect::kRewarded: return MakeRewarded();
     case SoundEffect::kTick: return MakeTick();
     case SoundEffect::kUnlock: return MakeUnlock();
+    case SoundEffect::kCountdownTick: return MakeCountdownTick();
+    case SoundEffect::kTimesUp: return MakeTimesUp();
+    case SoundEffect::kImmortalStart: return MakeImmortalStart();
+    case SoundEffect::kImmortalEnding: return MakeImmortalEnding();
   }
   return MakeButton();
 }

@@ -19,8 +19,12 @@ enum class SoundEffect {
   kRewarded,            // "rewarded": sparkle as coins count up
   kTick,                // "tick": the carousel starts snapping
   kUnlock,              // "unlock": fanfare for a new ball
+  kCountdownTick,       // "countdownTick": each of the last seconds of a level or of the revive offer
+  kTimesUp,             // "timesUp": the level's time has run out
+  kImmortalStart,       // "immortalStart": immortal mode comes on
+  kImmortalEnding,      // "immortalEnding": its last half second
 };
-inline constexpr int kSoundEffectCount = 11;
+inline constexpr int kSoundEffectCount = 15;
 
 const char* SoundEffectName(SoundEffect effect);
 AudioClip MakeSoundEffect(SoundEffect effect);

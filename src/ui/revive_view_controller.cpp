@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/time.h"
+#include "engine/core/trace.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -11,6 +12,7 @@
 #include "gameplay/ingame_manager.h"
 #include "gameplay/service_access.h"
 #include "services/ad_manager.h"
+#include "services/sound_manager.h"
 #include "ui/view_support.h"
 
 namespace Quillmoor {
@@ -61,11 +63,19 @@ Routine ReviveViewController::CRCountDownText(float delay) {
   float remaining = ReviveWaitTime();
   if (countDownText) countDownText->SetText(ShortestNumberText(remaining));
   co_await Seconds{delay};
+  // A tick for each second the offer still has, so it is heard as running out.
+  TickSecond(remaining);
   while (remaining > 0.0f) {
     remaining -= 1.0f;
     co_await Seconds{1.0};
     if (countDownText) countDownText->SetText(ShortestNumberText(remaining));
+    if (remaining > 0.0f) TickSecond(remaining);
   }
+}
+
+void ReviveViewController::TickSecond(float remaining) {
+  if (SoundManager* sound = Services::Sound()) sound->PlaySound(sound->CountdownTick());
+  if (Trace::Enabled()) TraceLine("revive_tick").Add("seconds", remaining).Emit();
 }
 
 Routine ReviveViewController::CRScaleReviveButton() {

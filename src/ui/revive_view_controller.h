@@ -38,6 +38,7 @@ class ReviveViewController : public BaseViewController {
 
  private:
   float ReviveWaitTime() const;
+  void TickSecond(float remaining);
 };
 
 }  // namespace Quillmoor

@@ -61,7 +61,8 @@ bool IsMusic(const AudioClip& clip) { return clip.Name().rfind("music_", 0) == 0
 TEST_F(SoundBankTest, EveryEffectIsThereUnderItsName) {
   const std::vector<std::string> expected = {"button",         "playerJump", "normalBreakStack", "immortalBreakStack",
                                              "collectCoinItem", "playerExploded", "levelCompleted", "levelFailed",
-                                             "rewarded",       "tick",       "unlock"};
+                                             "rewarded",       "tick",       "unlock",      "countdownTick",
+                                             "timesUp",        "immortalStart", "immortalEnding"};
   ASSERT_EQ(static_cast<int>(expected.size()), kSoundEffectCount);
   for (int e = 0; e < kSoundEffectCount; ++e) {
     const auto effect = static_cast<SoundEffect>(e);

@@ -18,6 +18,7 @@
 #include "ads/test_ad_network.h"
 #include "builders/ingame_scene.h"
 #include "builders/services_object.h"
+#include "designer_data/level_data.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -129,6 +130,13 @@ class TraceCapture {
   static inline int serial_ = 0;
   std::string path_;
 };
+
+// The shipped level records, read once per test program.
+inline const std::vector<LevelConfiguration>& ShippedLevels() {
+  static const LevelDataResult data = LoadLevelData(QUILLMOOR_DATA_DIR);
+  EXPECT_TRUE(data.ok) << data.error;
+  return data.levels;
+}
 
 // A block of `amount` rings of one kind; colours and coins as given.
 inline StackConfiguration Block(StackType type, int minAmount, int maxAmount, std::vector<StackPartIndex> deadly = {},

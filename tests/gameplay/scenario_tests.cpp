@@ -18,12 +18,6 @@
 namespace Quillmoor::testing {
 namespace {
 
-const std::vector<LevelConfiguration>& ShippedLevels() {
-  static const LevelDataResult data = LoadLevelData(QUILLMOOR_DATA_DIR);
-  EXPECT_TRUE(data.ok) << data.error;
-  return data.levels;
-}
-
 struct Outcome {
   IngameState state = IngameState::Ingame_GameOver;
   double playSeconds = 0.0;

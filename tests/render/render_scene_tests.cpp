@@ -179,6 +179,30 @@ TEST(DrawLists, CullBatchAndSortBackToFront) {
   EXPECT_FLOAT_EQ(list.instances[t.firstInstance + 2].row2.w, 5.0f);
 }
 
+// A renderer's own tint rides on its instance; below full opacity it goes with the blended
+// items while its neighbours on the same shared material stay opaque.
+TEST_F(SceneTest, ARenderersFadedTintIsDrawnBlendedWithoutTouchingTheSharedMaterial) {
+  auto null = CreateNullRenderSystem(90, 160);
+  engine.AddSystem(*null);
+  GameObject& cam = scene().CreateObject("Camera");
+  cam.transform().SetPosition({0, 0, 10});
+  cam.AddComponent<Camera>();
+  auto shared = std::make_shared<Material>();
+  auto& solid = scene().CreateObject("Solid").AddComponent<MeshRenderer>(UnitCube(), shared);
+  GameObject& fadedObject = scene().CreateObject("Faded");
+  fadedObject.transform().SetPosition({2, 0, 0});
+  auto& faded = fadedObject.AddComponent<MeshRenderer>(UnitCube(), shared);
+  faded.tint = {1.0f, 1.0f, 1.0f, 0.25f};
+  engine.RunFrame(1.0 / 60.0);
+  const DrawList& list = null->passes()[0].list;
+  ASSERT_EQ(list.opaque.size(), 1u);
+  ASSERT_EQ(list.transparent.size(), 1u);
+  EXPECT_EQ(list.instances[list.transparent[0].firstInstance].tint.a, 0.25f);
+  EXPECT_EQ(list.instances[list.opaque[0].firstInstance].tint.a, 1.0f);
+  EXPECT_FALSE(shared->transparent());
+  EXPECT_FALSE(solid.hasPrivateMaterial() || faded.hasPrivateMaterial());
+}
+
 TEST_F(SceneTest, InactiveOrDisabledRenderersAreNotDrawn) {
   auto null = CreateNullRenderSystem(90, 160);
   engine.AddSystem(*null);

@@ -10,56 +10,13 @@
 #include "gameplay/ingame_manager.h"
 #include "gameplay/player_controller.h"
 #include "layouts/view_style.h"
+#include "pictures_fixture.h"
 #include "progression/coin_manager.h"
 #include "progression/preference_keys.h"
 #include "services/services_manager.h"
-#include "views_fixture.h"
 
 namespace Quillmoor::testing {
 namespace {
-
-constexpr int kW = 540, kH = 960;
-
-class ViewPictures : public ViewsTest {
- protected:
-  ViewPictures() : ViewsTest({kW, kH}), bridge(ui) {}
-  void SetUp() override {
-    auto ctx = OffscreenGlContext::Create(kW, kH);
-    ASSERT_TRUE(ctx.context) << ctx.error;
-    context = std::move(ctx.context);
-    auto r = CreateGlRenderSystem({kW, kH, {0, 0, kW, kH}, context->framebuffer()});
-    ASSERT_TRUE(r.system) << r.error;
-    render = std::move(r.system);
-    render->SetUiPainter(&bridge);
-    engine.AddSystem(*render);
-  }
-  void TearDown() override {
-    if (render) engine.RemoveSystem(*render);
-  }
-
-  // The last frame; written as <name>.png when asked for.
-  const ScreenPixels& Snap(const std::string& name) {
-    EXPECT_TRUE(render->ReadScreen(screen));
-    if (const char* dir = std::getenv("QUILLMOOR_VIEWS_PNG_DIR")) WritePngAtomically(screen, std::string(dir) + "/" + name + ".png");
-    return screen;
-  }
-  // Colour at a shown element's centre, moved by `offset` screen pixels (off its label).
-  glm::ivec3 At(const std::string& name, glm::vec2 offset = {0.0f, 0.0f}) {
-    const std::optional<glm::vec2> p = ui.FindShownElement(name);
-    EXPECT_TRUE(p) << name;
-    if (!p) return glm::ivec3(-1);
-    return glm::ivec3(screen.At(static_cast<int>(p->x + offset.x), static_cast<int>(p->y + offset.y)));
-  }
-  static bool Near(glm::ivec3 pixel, glm::vec4 color, int tolerance = 40) {
-    const glm::ivec3 want(glm::vec3(color) * 255.0f + 0.5f);
-    return glm::all(glm::lessThanEqual(glm::abs(pixel - want), glm::ivec3(tolerance)));
-  }
-
-  std::unique_ptr<OffscreenGlContext> context;
-  std::unique_ptr<RenderSystem> render;
-  UiRenderBridge bridge;
-  ScreenPixels screen;
-};
 
 TEST_F(ViewPictures, HomeWithItsSettingsOpenAndTheLookUpInReferencePixels) {
   prefs.SetInt(PreferenceKeys::PPK_TOTAL_COINS, 1250);

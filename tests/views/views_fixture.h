@@ -28,8 +28,10 @@
 #include "engine/storage/preference_store.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "gameplay/ingame_manager.h"
 #include "gameplay/service_access.h"
 #include "platform/ads/simulated_ads.h"
+#include "progression/preference_keys.h"
 #include "services/ad_overlay_view.h"
 #include "sound/sound_bank.h"
 #include "ui/ui_lookup.h"
@@ -112,6 +114,25 @@ class ViewsTest : public ::testing::Test {
       engine.RunFrame(kDt);
     }
     return done();
+  }
+
+  // Opens the Ingame scene on saved level `level` (tutorial seen), every level record given
+  // `seconds` to play when it is above 0, and runs until play has started.
+  void OpenLevel(int level, bool autoplay = false, int seconds = 0) {
+    prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
+    if (level > 0) prefs.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, level);
+    std::vector<LevelConfiguration> levels = Levels();
+    if (seconds > 0) {
+      for (LevelConfiguration& l : levels) l.minTimeToCompleteLevel = l.maxTimeToCompleteLevel = seconds;
+    }
+    GameScenesOptions options;
+    options.levels = levels;
+    options.services = &Content();
+    options.autoplay = autoplay;
+    RegisterGameScenes(engine, options);
+    engine.LoadSceneNow("Ingame");
+    Frames(1);
+    ASSERT_TRUE(RunUntil([] { return IngameManager::Instance()->IngameState() == IngameState::Ingame_Playing; }, 1.0));
   }
 
   // Presses and releases the shown element called `name` in the next frame, as a script's click.

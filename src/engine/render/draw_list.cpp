@@ -40,7 +40,8 @@ bool DrawListBuilder::AddMesh(const Mesh* mesh, const Material* material, const 
   }
   const auto first = static_cast<std::uint32_t>(staged_.size());
   staged_.push_back(MakeInstance(world, tint));
-  Push(material->transparent() ? transparent_ : opaque_, mesh, material, worldBounds, first, 1);
+  const bool blended = material->transparent() || tint.a < 1.0f;
+  Push(blended ? transparent_ : opaque_, mesh, material, worldBounds, first, 1);
   visible_.push_back(id);
   return true;
 }

@@ -40,6 +40,10 @@ class MeshRenderer : public Component {
 
   // Bit index (0..31) matched against a camera's culling mask.
   std::uint8_t layer = 0;
+  // Multiplies the material's colour for this renderer alone, so one of many renderers sharing a
+  // material can fade or glow without a copy. Below full opacity it is drawn with the
+  // transparent items.
+  glm::vec4 tint{1.0f};
 
  protected:
   void OnEnable() override;

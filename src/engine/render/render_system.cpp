@@ -46,7 +46,7 @@ void RenderSystem::BuildPass(const Camera& camera, CameraPass& pass) {
     const Material* mat = r.drawnMaterial();
     if (!r.mesh_ || !mat || !Sees(camera, r.layer)) continue;
     const glm::mat4& world = r.transform().LocalToWorldMatrix();
-    builder_.AddMesh(r.mesh_.get(), mat, world, TransformBounds(r.mesh_->bounds(), world), glm::vec4(1.0f),
+    builder_.AddMesh(r.mesh_.get(), mat, world, TransformBounds(r.mesh_->bounds(), world), r.tint,
                      reinterpret_cast<DrawItemId>(&r));
   }
   for (std::size_t i = 0; i < reg.sprites.size(); ++i) {
