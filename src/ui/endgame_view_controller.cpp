@@ -72,7 +72,8 @@ void EndGameViewController::Update() {
 
 void EndGameViewController::OnClickClaimButton() {
   PlayClickSound();
-  if (CoinManager* coins = Services::Coins()) coins->AddTotalCoins(coins->CollectedCoins(), 0.25f);
+  // A doubling may still be counting up: pay where it is heading, not what it shows so far.
+  if (CoinManager* coins = Services::Coins()) coins->AddTotalCoins(coins->CollectedCoinsHeading(), 0.25f);
   // The claim button sits on this panel, so the coins can be claimed once per showing.
   SetShown(collectedCoinsFadeGroup, false);
 }

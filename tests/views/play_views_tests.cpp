@@ -280,26 +280,29 @@ TEST_F(PlayViewsTest, ACompletedLevelOffersItsCoinsOnceWithACountUp) {
   EXPECT_EQ(IndexOf(AllLines(), {"\"clip\":\"button\""}) >= 0, true);
 }
 
-TEST_F(PlayViewsTest, ADoubledPayoutIsClaimedInFull) {
+// Frames between the ad's payout and the claim; the payout waits 0.1 s, then counts up over 0.25 s.
+class DoubledClaimTest : public PlayViewsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DoubledClaimTest, ADoubledPayoutIsClaimedInFullHoweverSoonTheClaimComes) {
   SetRewardedAdReadyForTests(true);
+  prefs.SetInt(PreferenceKeys::PPK_TOTAL_COINS, 100);
   StartPlaying();
-  coins().SetCollectedCoins(40);
+  coins().SetCollectedCoins(34);
   game().CompletedLevel();
   ASSERT_TRUE(RunUntil([&] { return views().ActiveViewType() == ViewType::ENDGAME_VIEW; }, 1.5));
   RunFor(1.5);
-  ASSERT_TRUE(Shown("DoubleCoinButton"));
   ASSERT_TRUE(Click("DoubleCoinButton"));
   EXPECT_FALSE(Active("DoubleCoinButton"));
-  EXPECT_TRUE(Shown("ClaimButton"));
+  ASSERT_TRUE(Shown("ClaimButton"));
   // What the ad service does when the ad pays: the level's coins count up to twice.
-  coins().AddCollectedCoins(40, 0.1f);
-  RunFor(0.6);
-  EXPECT_EQ(TextIn(&end(), "CollectedCoinsText"), "80");
-  const int before = coins().TotalCoins();
+  coins().StartRoutine(coins().CRUpdateCoins(1, 34, 68, 0.1f));
+  Frames(GetParam());
   ASSERT_TRUE(Click("ClaimButton"));
-  RunFor(0.8);
-  EXPECT_EQ(coins().TotalCoins(), before + 80);
+  RunFor(1.0);
+  EXPECT_EQ(coins().TotalCoins(), 168);
 }
+
+INSTANTIATE_TEST_SUITE_P(BeforeDuringAndAfterTheCount, DoubledClaimTest, ::testing::Values(0, 9, 30));
 
 TEST_F(PlayViewsTest, TheEndViewStaysUpUntilTheLoadingViewAndTheNextLevelStarts) {
   StartTrace();
