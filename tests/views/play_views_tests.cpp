@@ -111,6 +111,9 @@ TEST_F(PlayViewsTest, TheTutorialHoldsPlayUntilItIsClosedOnce) {
   StartTrace();
   Open("Ingame");
   ASSERT_TRUE(RunUntil([&] { return Shown("CloseTutorialButton"); }, 0.5));
+  // The clock reads the level's limit under the card, before any countdown step.
+  const std::string limit = std::to_string(static_cast<int>(game().TotalTimeToComplete()));
+  EXPECT_EQ(TextIn(&hud(), "TimeText"), limit);
   const float time = game().CurrentTime();
   RunFor(2.0);
   EXPECT_EQ(game().IngameState(), IngameState::Ingame_GameOver);  // not started
@@ -125,9 +128,14 @@ TEST_F(PlayViewsTest, TheTutorialHoldsPlayUntilItIsClosedOnce) {
   ASSERT_GE(click, 0);
   EXPECT_LT(click, playing);
 
-  // The next level starts by itself, without the panel.
+  RunFor(2.0);
+  ASSERT_NE(TextIn(&hud(), "TimeText"), limit);
+
+  // The next level starts by itself, without the panel, its clock on its own limit from the start.
   engine.LoadSceneNow("Ingame");
   Frames(2);
+  ASSERT_NE(game().IngameState(), IngameState::Ingame_Playing);
+  EXPECT_EQ(TextIn(&hud(), "TimeText"), std::to_string(static_cast<int>(game().TotalTimeToComplete())));
   EXPECT_FALSE(Active("TutorialPanel"));
   EXPECT_TRUE(RunUntil([&] { return game().IngameState() == IngameState::Ingame_Playing; }, 0.3));
 }
