@@ -14,6 +14,12 @@ std::optional<glm::vec2> FindShownElementOnScreen(UiSystem& ui, const std::strin
   return at;
 }
 
+float ReferencePixelsPerScreenPixel() {
+  const UiSystem* ui = UiSystem::Current();
+  const float scale = ui ? Canvas::ComputeViewport(ui->screenSize()).scale : 1.0f;
+  return scale > 0.0f ? 1.0f / scale : 1.0f;
+}
+
 std::optional<glm::vec2> FindShownElementCenter(const std::string& name) {
   UiSystem* ui = UiSystem::Current();
   if (!ui) return std::nullopt;

@@ -14,6 +14,9 @@ class UiSystem;
 
 // In reference pixels (1080x1920, origin top left, y down), from the current UiSystem.
 std::optional<glm::vec2> FindShownElementCenter(const std::string& name);
+// Layout units of the canvas per screen pixel of the current UiSystem (1 without one): gestures
+// measured in these travel the same on every pixel density.
+float ReferencePixelsPerScreenPixel();
 // In screen pixels of `ui`.
 std::optional<glm::vec2> FindShownElementOnScreen(UiSystem& ui, const std::string& name);
 

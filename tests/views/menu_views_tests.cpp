@@ -22,6 +22,7 @@ namespace {
 
 class CarouselTest : public ViewsTest {
  protected:
+  explicit CarouselTest(glm::ivec2 screen = {1080, 1920}) : ViewsTest(screen) {}
   CharacterManager& carousel() { return *Find<CharacterManager>("CharacterManager"); }
   float Z(int i) { return carousel().listCharacterInforController[static_cast<std::size_t>(i)]->transform().position().z; }
   float Scale(int i) { return carousel().listCharacterInforController[static_cast<std::size_t>(i)]->transform().localScale().x; }
@@ -73,6 +74,31 @@ TEST_F(CarouselTest, ShortSwipeSnapsBackLongSwipeTakesTheNeighbour) {
   EXPECT_TRUE(Current()->IsRotating());
   EXPECT_EQ(TextIn(views().CharacterViewController(), "CharPriceText"), "250");
 }
+
+// One gesture, a fixed share of the screen's width, on screens of different pixel density.
+class SwipeOnScreenTest : public CarouselTest, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  SwipeOnScreenTest() : CarouselTest(GetParam()) {}
+};
+
+TEST_P(SwipeOnScreenTest, TheSameGestureMovesTheRowTheSameWayOnEveryScreen) {
+  Open("Character");
+  const float px = static_cast<float>(GetParam().x) / 1080.0f;  // screen pixels per reference pixel
+  // 4 frames of 60 reference pixels: 6 units toward -Z, so ball 1 stands nearest, at Z = 4.
+  Input::Queue({PointerEventKind::Down, {800.0f * px, 900.0f * px}});
+  Frames(1);
+  for (int i = 1; i <= 4; ++i) {
+    Input::Queue({PointerEventKind::Move, {(800.0f - 60.0f * static_cast<float>(i)) * px, 900.0f * px}});
+    Frames(1);
+  }
+  EXPECT_NEAR(Z(1), 4.0f, 0.05f);
+  Input::Queue({PointerEventKind::Up, {560.0f * px, 900.0f * px}});
+  Frames(30);
+  EXPECT_EQ(Current()->SequenceNumber(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, SwipeOnScreenTest,
+                         ::testing::Values(glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(1170, 2080)));
 
 TEST_F(CarouselTest, ASelectionLeftByAnEarlierPressDoesNotStopTheNextSwipe) {
   Open("Character");
