@@ -83,9 +83,11 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
   Button& home = AddRoundButton(bottom.gameObject(), "HomeButton", UiPlace::At({-300.0f, 20.0f}, round), kBlue, Icon::Home);
   AddButtonCaption(home, "HOME", 36.0f);
   home.onClick.Subscribe([&view] { view.OnClickHomeButton(); });
+  view.wayOutTrans.push_back(home.GetComponent<RectTransform>());
   Button& balls = AddRoundButton(bottom.gameObject(), "CharacterButton", UiPlace::At({0.0f, 20.0f}, round), kPurple, Icon::Ball);
   AddButtonCaption(balls, "BALLS", 36.0f);
   balls.onClick.Subscribe([&view] { view.OnClickCharacterButton(); });
+  view.wayOutTrans.push_back(balls.GetComponent<RectTransform>());
   Button& share = AddRoundButton(bottom.gameObject(), "ShareButton", UiPlace::At({300.0f, 20.0f}, round), kGreen, Icon::Share);
   AddButtonCaption(share, "SHARE", 36.0f);
   share.onClick.Subscribe([&view] { view.OnClickShareButton(); });

@@ -155,8 +155,10 @@ TEST_F(BannerClearanceTest, ACompletedLevelWithItsCoins) {
   OpenWithBanner("Ingame", true);
   ASSERT_TRUE(RunUntil([] { return IngameManager::Instance()->IngameState() == IngameState::Ingame_CompleteLevel; }, 60.0));
   RunFor(2.5);
-  ExpectClear("level completed",
-              {"NextLevelButton", "ClaimButton", "DoubleCoinButton", "HomeButton", "CharacterButton", "ShareButton"});
+  ExpectClear("level completed", {"ClaimButton", "DoubleCoinButton", "ShareButton"});
+  ASSERT_TRUE(Click("ClaimButton"));
+  RunFor(0.6);
+  ExpectClear("coins claimed", {"NextLevelButton", "HomeButton", "CharacterButton", "ShareButton"});
 }
 
 // A game without a banner network (the browser's) uses the whole canvas: home's bottom row rests

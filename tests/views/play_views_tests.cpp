@@ -257,8 +257,10 @@ TEST_F(PlayViewsTest, ACompletedLevelOffersItsCoinsOnceWithACountUp) {
   game().CompletedLevel();
   ASSERT_TRUE(RunUntil([&] { return views().ActiveViewType() == ViewType::ENDGAME_VIEW; }, 1.5));
   EXPECT_TRUE(Active("LevelCompletedText"));
-  EXPECT_TRUE(Active("NextLevelButton"));
   EXPECT_FALSE(Active("ReplayLevelButton"));
+  // Claim comes first: the ways on (and their forfeit of the coins) wait for it.
+  for (const char* away : {"NextLevelButton", "HomeButton", "CharacterButton"}) EXPECT_FALSE(Active(away)) << away;
+  EXPECT_TRUE(end().gameObject().FindChild("ShareButton")->activeInHierarchy());  // sharing does not leave
   EXPECT_EQ(TextIn(&end(), "CurrentLevelText"), "Level: 6");
   EXPECT_EQ(TextIn(&end(), "CollectedCoinsText"), "40");
   EXPECT_FALSE(Active("DoubleCoinButton"));  // no rewarded ad is ready
@@ -278,6 +280,9 @@ TEST_F(PlayViewsTest, ACompletedLevelOffersItsCoinsOnceWithACountUp) {
   ASSERT_TRUE(Click("ClaimButton"));
   EXPECT_FALSE(Active("CollectedCoinsPanel"));
   EXPECT_FALSE(Shown("ClaimButton"));
+  EXPECT_TRUE(Active("NextLevelButton"));
+  EXPECT_FALSE(Active("ReplayLevelButton"));
+  EXPECT_TRUE(Shown("HomeButton"));
   RunFor(0.3);
   const int midway = std::stoi(TextIn(&end(), "Amount"));  // the top panel's balance
   EXPECT_GT(midway, 100);

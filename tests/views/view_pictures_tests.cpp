@@ -111,6 +111,9 @@ TEST_F(ViewPictures, BothEndLayouts) {
   ASSERT_TRUE(RunUntil([] { return IngameManager::Instance()->IngameState() == IngameState::Ingame_CompleteLevel; }, 60.0));
   RunFor(2.5);
   Snap("end_completed");
+  EXPECT_FALSE(Shown("NextLevelButton"));
+  ASSERT_TRUE(Click("ClaimButton"));
+  RunFor(0.6);
   EXPECT_TRUE(Shown("NextLevelButton"));
   ASSERT_TRUE(Click("HomeButton"));
   ASSERT_TRUE(RunUntil([&] { return engine.activeScene().name() == "Home"; }, 3.0));
@@ -121,6 +124,10 @@ TEST_F(ViewPictures, BothEndLayouts) {
   PlayerController::Instance()->PlayerDied();
   IngameManager::Instance()->HandlePlayerDied();
   RunFor(2.5);
+  if (Shown("ClaimButton")) {  // coins picked up before the fall come first
+    ASSERT_TRUE(Click("ClaimButton"));
+    RunFor(0.6);
+  }
   Snap("end_failed");
   EXPECT_TRUE(Shown("ReplayLevelButton"));
   EXPECT_TRUE(Near(At("ReplayLevelButton", {0.0f, 40.0f}), ViewPalette::kOrange, 60));

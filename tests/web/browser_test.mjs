@@ -270,6 +270,9 @@ try {
   mark = page.trace().length;
   await page.tap(adClose[0], adClose[1]);
   const paid = await page.waitForTrace((e) => e.event === 'ad' && e.action === 'paid', 5000, mark, 'reward');
+  // The ways on show once the coins are claimed.
+  const claim = await element(page, 'ClaimButton');
+  await page.tap(claim[0], claim[1]);
   await element(page, 'NextLevelButton');
   check(paid.target === 'GET_DOUBLE_COIN', `closed after its countdown, the ad pays the doubled coins (${paid.target}) and play goes on`);
 
