@@ -36,9 +36,15 @@ void BuildLeaderboardRow(GameObject& root) {
                        TextAnchor::MiddleLeft);
   name.fontStyle = FontStyle::Bold;
   name.wrap = false;
+  // Names run up to 64 bytes: smaller first, then cut rather than wrapped.
+  name.bestFit = true;
+  name.minFontSize = 34.0f;
+  name.ellipsis = true;
   Text& level = AddText(root, "LevelText", UiPlace::Fill({560.0f, 36.0f, 0.0f, 0.0f}), "Level: 1", 46.0f, kWhite,
                         TextAnchor::MiddleRight);
   level.fontStyle = FontStyle::Bold;
+  level.wrap = false;
+  level.bestFit = true;
   row.usernameText = &name;
   row.levelText = &level;
 }
@@ -86,6 +92,9 @@ void BuildLeaderboardView(GameObject& root, float bannerBand) {
   own.raycastTarget = false;
   view.localUsernameText = &AddCaption(own.gameObject(), "LocalUsernameText", UiPlace::Fill({40.0f, 40.0f, 0.0f, 0.0f}), "",
                                        56.0f, kWhite, TextAnchor::MiddleLeft);
+  view.localUsernameText->wrap = false;
+  view.localUsernameText->minFontSize = 38.0f;
+  view.localUsernameText->ellipsis = true;
 
   // The service cannot be reached.
   Image& downCard = AddCard(root, "ServicesUnavailablePanel", UiPlace::At({0.0f, 60.0f}, {920.0f, 640.0f}));

@@ -58,6 +58,7 @@ void BuildHomeView(GameObject& root, float bannerBand) {
   levelPill.cornerRadius = 56.0f;
   levelPill.raycastTarget = false;
   view.currentLevelText = &AddCaption(levelPill.gameObject(), "LevelText", UiPlace::Fill(), "LEVEL: 1", 58.0f);
+  view.currentLevelText->wrap = false;  // the level number grows: smaller, never on two lines
   view.totalCoinsText = &AddCoinCounter(top.gameObject(), "TotalCoins", Pinned({1.0f, 0.5f}, {-40.0f, -12.0f}, {340.0f, 112.0f}));
 
   // Title.

@@ -27,6 +27,7 @@ void BuildIngameView(GameObject& root) {
   view.topPanelTrans = &top;
   GameObject& panel = top.gameObject();
   view.levelText = &AddCaption(panel, "LevelText", Pinned({0.5f, 1.0f}, {0.0f, -40.0f}, {800.0f, 96.0f}), "Level: 1", 76.0f);
+  view.levelText->wrap = false;  // the level number grows: smaller, never on two lines
 
   // Remaining time: the seconds in a badge, the gauge beside it.
   Image& badge = AddImage(panel, "TimeBadge", Pinned({0.5f, 1.0f}, {-410.0f, -150.0f}, {132.0f, 132.0f}), kInk,

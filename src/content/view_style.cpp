@@ -25,6 +25,8 @@ Text& AddCaption(GameObject& parent, std::string name, const UiPlace& place, std
                  glm::vec4 color, TextAnchor alignment) {
   Text& t = AddText(parent, std::move(name), place, text, fontSize, color, alignment);
   t.fontStyle = FontStyle::Bold;
+  // Numbers and names grow with play (prices, balances, levels): draw them smaller, never wrapped.
+  t.bestFit = true;
   t.outlineColor = {ViewPalette::kInk.r, ViewPalette::kInk.g, ViewPalette::kInk.b, 0.85f};
   t.outlineWidth = fontSize * 0.06f;
   t.shadowColor = {0.0f, 0.0f, 0.0f, 0.35f};
