@@ -28,9 +28,18 @@ void BuildLeaderboardRow(GameObject& root) {
   Image& bg = root.AddComponent<Image>();
   bg.shape = ImageShape::RoundedRect;
   bg.cornerRadius = 30.0f;
-  bg.SetColor({1.0f, 1.0f, 1.0f, 0.08f});
+  // Opaque, so each rank's colour is read against a known face.
+  bg.SetColor(kPanelLight);
   bg.raycastTarget = false;
   auto& row = root.AddComponent<LeaderboardItemController>();
+  row.background = &bg;
+  row.plainBackground = kPanelLight;
+  Image& mark = AddImage(root, "OwnRowMark", UiPlace::Fill({-6.0f, -6.0f, -6.0f, -6.0f}), kGold, ImageShape::RoundedRect);
+  mark.outlineWidth = 8.0f;
+  mark.cornerRadius = 36.0f;
+  mark.raycastTarget = false;
+  mark.gameObject().SetActive(false);
+  row.ownRowMark = mark.GetComponent<RectTransform>();
   // Ranks beyond five keep this colour.
   Text& name = AddText(root, "UsernameText", UiPlace::Fill({36.0f, 330.0f, 0.0f, 0.0f}), "#1. Name", 50.0f, kWhite,
                        TextAnchor::MiddleLeft);
@@ -122,6 +131,12 @@ void BuildDailyRewardItem(GameObject& root) {
   AddCaption(claimed.gameObject(), "Check", UiPlace::At({0.0f, 20.0f}, {200.0f, 170.0f}), "\u2714", 150.0f);
   AddCaption(claimed.gameObject(), "ClaimedText", UiPlace::At({0.0f, -100.0f}, {270.0f, 60.0f}), "CLAIMED", 40.0f);
   item.claimedPanel = claimed.GetComponent<RectTransform>();
+  Image& today = AddImage(root, "TodayMark", UiPlace::Fill({-10.0f, -10.0f, -10.0f, -10.0f}), kGold, ImageShape::RoundedRect);
+  today.outlineWidth = 9.0f;
+  today.cornerRadius = 48.0f;
+  today.raycastTarget = false;
+  today.gameObject().SetActive(false);
+  item.todayMark = today.GetComponent<RectTransform>();
 }
 
 void BuildDailyRewardView(GameObject& root) {
@@ -150,9 +165,8 @@ void BuildDailyRewardView(GameObject& root) {
   claim.onClick.Subscribe([&view] { view.OnClickClaimButton(); });
   RectTransform& counting = AddElement(root, "CountingPanel", UiPlace::At({0.0f, -470.0f}, {760.0f, 170.0f}));
   view.countingPanelTrans = &counting;
-  AddText(counting.gameObject(), "NextRewardCaption", UiPlace::At({0.0f, 50.0f}, {760.0f, 60.0f}), "NEXT REWARD IN", 42.0f,
-          kMuted)
-      .fontStyle = FontStyle::Bold;
+  AddCaption(counting.gameObject(), "NextRewardCaption", UiPlace::At({0.0f, 50.0f}, {760.0f, 60.0f}), "NEXT REWARD IN", 42.0f,
+             kMuted);
   view.nextRewardTimeText = &AddCaption(counting.gameObject(), "NextRewardTimeText", UiPlace::At({0.0f, -30.0f}, {760.0f, 100.0f}),
                                         "0:0:0", 84.0f);
   const Icon video = Icon::Play;

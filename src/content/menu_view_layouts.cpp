@@ -45,9 +45,7 @@ void BuildCharacterView(GameObject& root, float bannerBand) {
   GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
   RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 400.0f}));
   view.bottomPanelTrans = &bottom;
-  AddText(bottom.gameObject(), "SwipeHint", UiPlace::At({0.0f, 150.0f}, {900.0f, 70.0f}), "Swipe to see every ball", 44.0f,
-          kWhite)
-      .fontStyle = FontStyle::Bold;
+  AddCaption(bottom.gameObject(), "SwipeHint", UiPlace::At({0.0f, 150.0f}, {900.0f, 70.0f}), "Swipe to see every ball", 44.0f);
   Button& select = AddPillButton(bottom.gameObject(), "SelectButton", UiPlace::At({0.0f, -40.0f}, {600.0f, 190.0f}), kGreen,
                                  "SELECT", 84.0f);
   view.selectButton = &select;

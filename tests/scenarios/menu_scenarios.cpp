@@ -163,6 +163,11 @@ TEST_F(LeaderboardScenario, ANameIsChosenSavedTrimmedRankedAndRaisedByACompleted
   Play("0 click CloseButton\n", 30);
   OpenBoard();
   EXPECT_EQ(OwnLine(), "#2. Ann Lee");
+  // The player's own row is marked on the board, and only it.
+  const auto& rows = views().LeaderboardViewController()->listLeaderboardItemController;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_FALSE(rows[0]->ownRowMark->gameObject().activeSelf());
+  EXPECT_TRUE(rows[1]->ownRowMark->gameObject().activeSelf());
   EXPECT_EQ(Fetch(std::string(kRead) + "/pipe"), "Bob Stone|7\nAnn Lee|1\n");
 
   Play("0 click CloseButton\n30 click PlayButton\n", 150);

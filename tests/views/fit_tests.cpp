@@ -1,11 +1,16 @@
 // Every text of every view, with the longest values the game can show (10-digit balances and
 // levels, 5-digit prices and rewards, 64-byte leaderboard names, the longest countdown), stays on
-// its lines inside its box; with the fitting switched off the same walk finds the overflows.
-// The walk is generic: all texts of the views as they stand, whatever elements they hold.
+// its lines inside its box, and reads at 4.5:1 or better: against the shapes drawn under it, or
+// against its own outline (over the 3D scene, or on a light button). With the fitting switched
+// off, or the rank rows' backgrounds taken away, the same walk finds the faults. The walk is
+// generic: all texts of the views as they stand, whatever elements they hold.
 #include <algorithm>
 #include <sstream>
 
 #include "engine/core/time.h"
+#include <cmath>
+
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/ingame_manager.h"
@@ -24,6 +29,15 @@
 
 namespace Quillmoor::testing {
 namespace {
+
+float Luminance(glm::vec3 c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float Contrast(glm::vec3 a, glm::vec3 b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 constexpr int kLongest = 1999999999;  // ten digits, within the counters' range
 constexpr int kPrice = 99999;
@@ -55,6 +69,7 @@ class FitTest : public ViewsTest, public ::testing::WithParamInterface<glm::ivec
       const bool number = shown.find_first_of("0123456789") != std::string::npos;
       const std::size_t lines = 1 + static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n'));
       const bool oneLine = !number || t->lastLayout().lines.size() <= lines;
+      CheckContrast(state, *t);
       if (oneLine && TextFits(t->lastLayout(), box)) continue;
       const glm::vec2 e = TextExtent(t->lastLayout());
       std::ostringstream s;
@@ -62,6 +77,46 @@ class FitTest : public ViewsTest, public ::testing::WithParamInterface<glm::ivec
         << " in a box of " << box.x << " x " << box.y << ", " << t->lastLayout().lines.size() << " lines)";
       spilled.push_back(s.str());
     }
+  }
+  // The plain shapes painted before the text under its centre, composited in painter's order;
+  // what they leave uncovered is the 3D scene, of any colour.
+  void CheckContrast(const std::string& state, const Text& t) {
+    const UiFrame& frame = ui.frame();
+    const int at = frame.Find(&t.gameObject());
+    const UiNode& node = frame.nodes[static_cast<std::size_t>(at)];
+    const glm::vec2 centre = node.toScreen.Apply(node.local.center());
+    glm::vec3 under(0.0f);
+    float covered = 0.0f;
+    for (int i = 0; i < at; ++i) {
+      const UiNode& n = frame.nodes[static_cast<std::size_t>(i)];
+      const Image* img = dynamic_cast<const Image*>(n.graphic);
+      if (!img || n.degenerate || img->shape == ImageShape::Sprite || img->fillMethod != UiFillMethod::None ||
+          img->outlineWidth > 0.0f) {
+        continue;
+      }
+      const glm::vec2 a = n.toScreen.Apply(n.local.min), b = n.toScreen.Apply(n.local.max);
+      if (!UiRect{glm::min(a, b), glm::max(a, b)}.Contains(centre)) continue;
+      const glm::vec4 c = img->color() * img->tint();
+      const float alpha = c.a * n.alpha;
+      under = under * (1.0f - alpha) + glm::vec3(c) * alpha;
+      covered = covered * (1.0f - alpha) + alpha;
+    }
+    const glm::vec3 ink(t.color());
+    float best = covered > 0.97f ? Contrast(ink, under / covered) : 0.0f;
+    // An outline of some weight is what the glyphs are read against.
+    if (t.outlineColor.a >= 0.8f && t.outlineWidth >= 0.04f * t.fontSize) {
+      best = std::max(best, Contrast(ink, glm::vec3(t.outlineColor)));
+    }
+    if (best >= 4.5f) return;
+    std::ostringstream s;
+    s << state << ": " << t.gameObject().name() << " '" << t.shownText() << "' " << best << ":1";
+    if (covered <= 0.97f) s << " over the scene";
+    unreadable.push_back(s.str());
+  }
+  static std::string Lines(const std::vector<std::string>& list) {
+    std::string all;
+    for (const std::string& s : list) all += "\n  " + s;
+    return all;
   }
   std::string Spilled() const {
     std::string all;
@@ -163,6 +218,7 @@ class FitTest : public ViewsTest, public ::testing::WithParamInterface<glm::ivec
 
   int walked = 0;
   std::vector<std::string> spilled;
+  std::vector<std::string> unreadable;
 };
 
 TEST_P(FitTest, EveryTextOfEveryViewFitsWithTheLongestValues) {
@@ -174,6 +230,7 @@ TEST_P(FitTest, EveryTextOfEveryViewFitsWithTheLongestValues) {
   ShopStates();
   EXPECT_GT(walked, 100);  // the walk saw the views' texts
   EXPECT_TRUE(spilled.empty()) << Spilled();
+  EXPECT_TRUE(unreadable.empty()) << Lines(unreadable);
 }
 
 TEST_P(FitTest, WithoutTheFitTheLongNumbersSpill) {
@@ -185,6 +242,21 @@ TEST_P(FitTest, WithoutTheFitTheLongNumbersSpill) {
   ShopStates();
   EXPECT_TRUE(SpilledHas("home: Amount")) << Spilled();
   EXPECT_TRUE(SpilledHas("CharPriceText")) << Spilled();
+}
+
+TEST_P(FitTest, WithoutTheirFacesTheRankColoursAreUnreadable) {
+  RegisterScenes();
+  engine.LoadSceneNow("Home");
+  Frames(1);
+  LeaderboardStates();
+  ASSERT_TRUE(unreadable.empty()) << Lines(unreadable);
+  for (LeaderboardItemController* row : views().LeaderboardViewController()->listLeaderboardItemController) {
+    row->background->SetColor(row->plainBackground);
+  }
+  Walk("plain rows");
+  const std::string found = Lines(unreadable);
+  EXPECT_NE(found.find("'#3. W"), std::string::npos) << found;  // pure blue on navy
+  EXPECT_NE(found.find("'#1. W"), std::string::npos) << found;  // pure red
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FitTest, ::testing::Values(glm::ivec2(1080, 1920)));

@@ -168,6 +168,15 @@ TEST_F(DailyRewardTest, ClaimMarksTheDayCountsDownAndTheCycleRestarts) {
   EXPECT_EQ(TextIn(&view, "RewardCoinText"), "50");
   EXPECT_TRUE(Shown("ClaimButton"));
   EXPECT_FALSE(IsShown(view.listDailyRewardItemController[0]->claimedPanel));
+  // Today's card is marked, and only it.
+  auto today = [&] {
+    std::vector<int> marked;
+    for (int i = 0; i < 9; ++i) {
+      if (IsShown(view.listDailyRewardItemController[static_cast<std::size_t>(i)]->todayMark)) marked.push_back(i);
+    }
+    return marked;
+  };
+  EXPECT_EQ(today(), std::vector<int>{0});
 
   ASSERT_TRUE(Click("ClaimButton"));
   RunFor(1.0);
@@ -175,6 +184,7 @@ TEST_F(DailyRewardTest, ClaimMarksTheDayCountsDownAndTheCycleRestarts) {
   EXPECT_EQ(TextIn(&view, "RewardCoinText"), "75");
   EXPECT_TRUE(IsShown(view.listDailyRewardItemController[0]->claimedPanel));
   EXPECT_FALSE(IsShown(view.listDailyRewardItemController[1]->claimedPanel));
+  EXPECT_EQ(today(), std::vector<int>{1});
   Time::AdvanceLocalClock(60.0);
   Frames(1);
   EXPECT_FALSE(Shown("ClaimButton"));
@@ -192,6 +202,7 @@ TEST_F(DailyRewardTest, ClaimMarksTheDayCountsDownAndTheCycleRestarts) {
   Frames(1);
   EXPECT_TRUE(IsShown(view.listDailyRewardItemController[8]->claimedPanel));
   EXPECT_EQ(TextIn(&view, "RewardCoinText"), "50");
+  EXPECT_EQ(today(), std::vector<int>{0});  // the coming cycle's first day
   Time::SetLocalClock({2024, 3, 11, 12, 0, 1});
   Frames(1);
   EXPECT_FALSE(IsShown(view.listDailyRewardItemController[8]->claimedPanel));
