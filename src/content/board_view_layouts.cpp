@@ -15,7 +15,7 @@ using namespace ViewPalette;
 
 // Backdrop, title and close button shared by both views.
 Button& AddMenuHeader(GameObject& root, const char* title, Icon icon) {
-  AddImage(root, "Backdrop", UiPlace::Fill(), {0.05f, 0.07f, 0.18f, 0.96f});
+  AddBackdrop(root, "Backdrop", {0.05f, 0.07f, 0.18f, 0.96f});
   AddIcon(root, "TitleIcon", Pinned({0.5f, 1.0f}, {0.0f, -60.0f}, {150.0f, 150.0f}), icon, kGold);
   AddCaption(root, "Title", Pinned({0.5f, 1.0f}, {0.0f, -220.0f}, {900.0f, 120.0f}), title, 92.0f, kGold);
   return AddRoundButton(root, "CloseButton", Pinned({1.0f, 1.0f}, {-40.0f, -40.0f}, {130.0f, 130.0f}), kRed, Icon::Close);

@@ -17,7 +17,7 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
   auto& view = root.AddComponent<EndGameViewController>();
   view.viewType = ViewType::ENDGAME_VIEW;
   view.mainFadeGroup = &SetUpViewRoot(root);
-  AddImage(root, "Backdrop", UiPlace::Fill(), {0.03f, 0.05f, 0.15f, 0.74f});
+  AddBackdrop(root, "Backdrop", {0.03f, 0.05f, 0.15f, 0.74f});
 
   // Top: the level to play next and the balance.
   RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 190.0f}));

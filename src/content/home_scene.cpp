@@ -48,6 +48,7 @@ Camera& AddSkyCamera(Scene& scene, const glm::vec3& position, const glm::vec3& t
   camera.clearMode = ClearMode::Background;
   camera.backgroundMaterial = sky;
   camera.lens.fieldOfView = 60.0f;
+  camera.lens.keepWidthOfAspect = 9.0f / 16.0f;  // taller phones see more sky, never a thinner tower
   camera.lens.nearClip = 0.5f;
   camera.lens.farClip = 200.0f;
   return camera;

@@ -17,7 +17,7 @@ void BuildLoadingView(GameObject& root) {
   SetUpViewRoot(root);
   auto& view = root.AddComponent<LoadingViewController>();
   view.viewType = ViewType::LOADING_VIEW;
-  AddImage(root, "Backdrop", UiPlace::Fill(), kNight);
+  AddBackdrop(root, "Backdrop", kNight);
   AddImage(root, "Glow", UiPlace::At({0.0f, 300.0f}, {900.0f, 900.0f}), {0.25f, 0.35f, 0.80f, 0.18f}, ImageShape::Ellipse)
       .raycastTarget = false;
   AddIcon(root, "Ball", UiPlace::At({0.0f, 420.0f}, {230.0f, 230.0f}), Icon::Ball, kOrange);

@@ -44,7 +44,7 @@ void BuildIngameView(GameObject& root) {
   view.immortalSlider = &AddGauge(panel, "ImmortalSlider", Pinned({0.5f, 1.0f}, {70.0f, -270.0f}, {560.0f, 36.0f}), kWhite);
 
   // Tutorial: a card over a dimmed screen; play waits until it is closed.
-  Image& dim = AddImage(root, "TutorialPanel", UiPlace::Fill(), kDim);
+  Image& dim = AddBackdrop(root, "TutorialPanel", kDim);
   view.tutorialPanelTrans = dim.GetComponent<RectTransform>();
   GameObject& card = AddCard(dim.gameObject(), "TutorialCard", UiPlace::At({0.0f, -70.0f}, {900.0f, 1280.0f})).gameObject();
   AddCaption(card, "TutorialTitle", UiPlace::At({0.0f, 540.0f}, {800.0f, 110.0f}), "HOW TO PLAY", 84.0f, kGold);
@@ -73,7 +73,7 @@ void BuildReviveView(GameObject& root) {
   auto& view = root.AddComponent<ReviveViewController>();
   view.viewType = ViewType::REVIVE_VIEW;
   view.fadeGroup = &SetUpViewRoot(root);
-  AddImage(root, "Backdrop", UiPlace::Fill(), {0.02f, 0.03f, 0.10f, 0.72f});
+  AddBackdrop(root, "Backdrop", {0.02f, 0.03f, 0.10f, 0.72f});
 
   GameObject& card = AddCard(root, "ReviveCard", UiPlace::At({0.0f, 60.0f}, {880.0f, 1120.0f})).gameObject();
   AddCaption(card, "Title", UiPlace::At({0.0f, 440.0f}, {820.0f, 110.0f}), "CONTINUE?", 96.0f, kGold);

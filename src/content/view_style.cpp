@@ -8,7 +8,14 @@ namespace Quillmoor {
 CanvasGroup& SetUpViewRoot(GameObject& root) {
   RectTransform& rt = root.AddComponent<RectTransform>();
   ApplyPlace(rt, UiPlace::Fill());
+  rt.safeArea = SafeAreaFit::Inside;
   return root.AddComponent<CanvasGroup>();
+}
+
+Image& AddBackdrop(GameObject& root, std::string name, glm::vec4 color) {
+  Image& image = AddImage(root, std::move(name), UiPlace::Fill(), color);
+  image.GetComponent<RectTransform>()->safeArea = SafeAreaFit::Bleed;
+  return image;
 }
 
 GameObject& AddAreaAboveBanner(GameObject& root, float band) {

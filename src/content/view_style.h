@@ -39,8 +39,12 @@ inline constexpr glm::vec4 kShadow{0.0f, 0.0f, 0.0f, 0.35f};
 // views keep their controls above it; without one they use the whole canvas.
 inline constexpr float kBannerBandHeight = 1080.0f * 0.15f;
 
-// The root of a view template: stretched over the canvas, with a group for its opacity.
+// The root of a view template: stretched over the canvas's safe area (what is anchored to its edges
+// stays clear of notches and system bars), with a group for its opacity.
 CanvasGroup& SetUpViewRoot(GameObject& root);
+
+// A view's backdrop: over the whole screen, notch and system bars included.
+Image& AddBackdrop(GameObject& root, std::string name, glm::vec4 color);
 
 // The part of a view root above the banner's band (`band` high; 0 leaves the whole root), called
 // "AboveBanner". Panels pinned to the bottom go in it, so that their resting anchored y of 0 is

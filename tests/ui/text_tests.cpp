@@ -142,7 +142,9 @@ TEST_F(TextTest, BestFitShrinksWhatWouldSpillAndCutsWithAnEllipsisAtItsFloor) {
     EXPECT_EQ(t.fittedFontSize() < 60.0f, c.shrinks);
     EXPECT_GE(t.fittedFontSize(), 34.0f);
     EXPECT_EQ(t.shownText() != c.text, c.cut);
-    if (c.cut) EXPECT_EQ(t.shownText(), std::string(t.shownText().size() - 3, 'W') + "\u2026");
+    if (c.cut) {
+      EXPECT_EQ(t.shownText(), std::string(t.shownText().size() - 3, 'W') + "\u2026");
+    }
     t.bestFit = false;  // the same text without the fit spills or breaks a word
     EXPECT_EQ(!TextFits(t.Layout(font, c.box), c.box), c.shrinks);
   }

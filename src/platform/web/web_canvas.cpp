@@ -15,12 +15,12 @@
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screen_shape.h"
 #include "engine/ui/event_system.h"
 
 namespace Quillmoor {
 namespace {
 
-constexpr float kGameAspect = 1080.0f / 1920.0f;
 enum PointerKind { kDown = 0, kMove = 1, kUp = 2, kCancel = 3 };
 
 WebCanvas* g_current = nullptr;
@@ -190,7 +190,8 @@ void WebCanvas::UpdateTarget() {
   emscripten_set_canvas_element_size(selector_.c_str(), w, h);
   target_.framebufferWidth = w;
   target_.framebufferHeight = h;
-  target_.screenRect = GameScreenRect({w, h}, kGameAspect);
+  // The whole page at any portrait shape; a landscape page keeps side bars.
+  target_.screenRect = GameScreenRect({w, h}, GameScreenAspect({w, h}));
   target_.framebuffer = 0;
   if (renderer_) renderer_->SetTarget(target_);
 }
