@@ -259,7 +259,9 @@ TEST_P(FitTest, WithoutTheirFacesTheRankColoursAreUnreadable) {
   EXPECT_NE(found.find("'#1. W"), std::string::npos) << found;  // pure red
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, FitTest, ::testing::Values(glm::ivec2(1080, 1920)));
+// 9:16, 9:19.5 and 3:4.
+INSTANTIATE_TEST_SUITE_P(Shapes, FitTest,
+                         ::testing::Values(glm::ivec2(1080, 1920), glm::ivec2(1080, 2340), glm::ivec2(1440, 1920)));
 
 }  // namespace
 }  // namespace Quillmoor::testing
