@@ -41,11 +41,27 @@ void BuildCharacterView(GameObject& root, float bannerBand) {
   close.onClick.Subscribe([&view] { view.OnClickCloseButton(); });
   view.totalCoinsText = &AddCoinCounter(top.gameObject(), "TotalCoins", Pinned({1.0f, 1.0f}, {-40.0f, -50.0f}, {340.0f, 112.0f}));
   AddCaption(top.gameObject(), "Title", Pinned({0.5f, 1.0f}, {0.0f, -200.0f}, {800.0f, 120.0f}), "BALLS", 100.0f, kGold);
+  AddCaption(top.gameObject(), "SwipeHint", Pinned({0.5f, 1.0f}, {0.0f, -320.0f}, {900.0f, 64.0f}), "Swipe to see every ball",
+             42.0f, kMuted);
 
   GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
   RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 400.0f}));
   view.bottomPanelTrans = &bottom;
-  AddCaption(bottom.gameObject(), "SwipeHint", UiPlace::At({0.0f, 150.0f}, {900.0f, 70.0f}), "Swipe to see every ball", 44.0f);
+  // The ball in front: its name, and whether it is the one in use or still to be bought.
+  view.charNameText = &AddCaption(bottom.gameObject(), "CharNameText", UiPlace::At({0.0f, 250.0f}, {900.0f, 120.0f}), "", 96.0f);
+  view.charNameText->wrap = false;
+  Image& inUse = AddImage(bottom.gameObject(), "InUseBadge", UiPlace::At({0.0f, 135.0f}, {320.0f, 84.0f}), kInk,
+                          ImageShape::RoundedRect);
+  inUse.cornerRadius = 42.0f;
+  inUse.raycastTarget = false;
+  AddCaption(inUse.gameObject(), "InUseText", UiPlace::Fill({20.0f, 20.0f, 0.0f, 0.0f}), "\u2714 IN USE", 46.0f, kGreen);
+  view.inUseBadge = inUse.GetComponent<RectTransform>();
+  Image& locked = AddImage(bottom.gameObject(), "LockedBadge", UiPlace::At({0.0f, 135.0f}, {320.0f, 84.0f}), kInk,
+                           ImageShape::RoundedRect);
+  locked.cornerRadius = 42.0f;
+  locked.raycastTarget = false;
+  AddCaption(locked.gameObject(), "LockedText", UiPlace::Fill({20.0f, 20.0f, 0.0f, 0.0f}), "LOCKED", 46.0f, kMuted);
+  view.lockedBadge = locked.GetComponent<RectTransform>();
   Button& select = AddPillButton(bottom.gameObject(), "SelectButton", UiPlace::At({0.0f, -40.0f}, {600.0f, 190.0f}), kGreen,
                                  "SELECT", 84.0f);
   view.selectButton = &select;
