@@ -56,7 +56,8 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
   AddIcon(coins, "CoinIcon", UiPlace::At({-250.0f, 80.0f}, {120.0f, 120.0f}), Icon::Coin, kGold);
   view.collectedCoinsText = &AddCaption(coins, "CollectedCoinsText", UiPlace::At({-40.0f, 80.0f}, {280.0f, 130.0f}), "0",
                                         110.0f, kWhite, TextAnchor::MiddleLeft);
-  Button& claim = AddPillButton(coins, "ClaimButton", UiPlace::At({0.0f, -90.0f}, {460.0f, 140.0f}), kGreen, "CLAIM", 64.0f);
+  // The plain first action: the ways on wait for it, so it is the largest button on the card.
+  Button& claim = AddPillButton(coins, "ClaimButton", UiPlace::At({0.0f, -85.0f}, {600.0f, 160.0f}), kGreen, "CLAIM", 76.0f);
   claim.onClick.Subscribe([&view] { view.OnClickClaimButton(); });
   const Icon video = Icon::Play;
   Button& twice = AddPillButton(coins, "DoubleCoinButton", UiPlace::At({255.0f, 80.0f}, {240.0f, 120.0f}), kOrange, "x2",

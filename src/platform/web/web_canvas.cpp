@@ -212,8 +212,11 @@ void WebCanvas::UpdateTarget() {
   const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
   cssSize_ = {static_cast<float>(std::max(1.0, cssW)), static_cast<float>(std::max(1.0, cssH))};
   const glm::vec4 insets = glm::vec4(css[0], css[1], css[2], css[3]) * static_cast<float>(ratio);
-  if (w == target_.framebufferWidth && h == target_.framebufferHeight && insets == insetsPx_) return;
-  insetsPx_ = insets;
+  if (w == target_.framebufferWidth && h == target_.framebufferHeight) {
+    // The UI may have come up (or the insets changed) since the size last did.
+    PassSafeInsets(insets);
+    return;
+  }
   emscripten_set_canvas_element_size(selector_.c_str(), w, h);
   target_.framebufferWidth = w;
   target_.framebufferHeight = h;
@@ -221,11 +224,16 @@ void WebCanvas::UpdateTarget() {
   target_.screenRect = GameScreenRect({w, h}, GameScreenAspect({w, h}));
   target_.framebuffer = 0;
   if (renderer_) renderer_->SetTarget(target_);
-  if (UiSystem* ui = UiSystem::Current()) {
-    const glm::ivec4 r = target_.screenRect;
-    const glm::vec4 bars(r.x, h - r.y - r.w, w - r.x - r.z, r.y);
-    ui->SetSafeInsets(glm::max(insets - bars, glm::vec4(0.0f)));
-  }
+  PassSafeInsets(insets);
+}
+
+void WebCanvas::PassSafeInsets(glm::vec4 insets) {
+  UiSystem* ui = UiSystem::Current();
+  if (!ui) return;
+  const glm::ivec4 r = target_.screenRect;
+  const int w = target_.framebufferWidth, h = target_.framebufferHeight;
+  const glm::vec4 bars(r.x, h - r.y - r.w, w - r.x - r.z, r.y);
+  ui->SetSafeInsets(glm::max(insets - bars, glm::vec4(0.0f)));
 }
 
 bool WebCanvas::ToScreen(float cssX, float cssY, glm::vec2& out) const {

@@ -62,6 +62,8 @@ class WebCanvas : public EngineSystem {
  private:
   WebCanvas() = default;
   void UpdateTarget();
+  // The page's safe area (framebuffer pixels) to the UI, less the bars it reaches into.
+  void PassSafeInsets(glm::vec4 insets);
   // CSS pixels in the canvas to game-screen pixels (origin top left); false on a bar.
   bool ToScreen(float cssX, float cssY, glm::vec2& out) const;
 
@@ -69,7 +71,6 @@ class WebCanvas : public EngineSystem {
   int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   RenderTarget target_;
   glm::vec2 cssSize_{1.0f};
-  glm::vec4 insetsPx_{-1.0f};  // the safe area's insets last handed to the UI, framebuffer pixels
   RenderSystem* renderer_ = nullptr;
   int pointerId_ = -1;  // the pointer that acts as the finger; -1 while none is down
   bool textWanted_ = false;
