@@ -20,7 +20,7 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
   AddBackdrop(root, "Backdrop", {0.03f, 0.05f, 0.15f, 0.74f});
 
   // Top: the level to play next and the balance.
-  RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 190.0f}));
+  RectTransform& top = AddElement(root, "TopPanel", TopStrip(190.0f));
   view.topPanelTrans = &top;
   Image& levelPill = AddImage(top.gameObject(), "LevelPill", Pinned({0.0f, 0.5f}, {40.0f, -12.0f}, {420.0f, 112.0f}),
                               {0.0f, 0.0f, 0.0f, 0.38f}, ImageShape::RoundedRect);
@@ -79,7 +79,7 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
 
   // Bottom: home, balls, share, their captions a little above the banner's band.
   GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
-  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 300.0f}));
+  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", BottomStrip(300.0f));
   view.bottonPanelTrans = &bottom;
   const glm::vec2 round(170.0f);
   Button& home = AddRoundButton(bottom.gameObject(), "HomeButton", UiPlace::At({-300.0f, 20.0f}, round), kBlue, Icon::Home);

@@ -123,7 +123,7 @@ void BuildCharacterScene(Scene& scene, const ServicesContent* services) {
   AddSun(scene);
   // The row runs along world Z through the origin; seen from -X, +Z is to the right of the screen.
   // Close enough that the ball in front is large, far enough that both neighbours show at the sides.
-  AddSkyCamera(scene, {-15.5f, 1.6f, 0.0f}, {0.0f, 0.3f, 0.0f}, Sky({0.45f, 0.40f, 0.85f, 1.0f}, {0.12f, 0.12f, 0.35f, 1.0f}));
+  AddSkyCamera(scene, {-15.5f, 1.0f, 0.0f}, {0.0f, -0.9f, 0.0f}, Sky({0.45f, 0.40f, 0.85f, 1.0f}, {0.12f, 0.12f, 0.35f, 1.0f}));
   auto& carousel = scene.CreateObject("CharacterManager").AddComponent<CharacterManager>();
   // A tighter row with a larger ball in front; the swipe gain follows the spacing, so a finger
   // travels as far per ball as with the roomier defaults (about 400 reference pixels).

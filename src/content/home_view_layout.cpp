@@ -51,7 +51,7 @@ void BuildHomeView(GameObject& root, float bannerBand) {
   view.viewType = ViewType::HOME_VIEW;
 
   // Top: level and coins.
-  RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 190.0f}));
+  RectTransform& top = AddElement(root, "TopPanel", TopStrip(190.0f));
   view.topPanelTrans = &top;
   Image& levelPill = AddImage(top.gameObject(), "LevelPill", Pinned({0.0f, 0.5f}, {40.0f, -12.0f}, {420.0f, 112.0f}),
                               {0.0f, 0.0f, 0.0f, 0.38f}, ImageShape::RoundedRect);
@@ -78,7 +78,7 @@ void BuildHomeView(GameObject& root, float bannerBand) {
 
   // Bottom: balls, reward, settings, with their captions a little above the banner's band.
   GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
-  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 330.0f}));
+  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", BottomStrip(330.0f));
   view.bottomPanelTrans = &bottom;
   const glm::vec2 round(184.0f);
   Button& character = AddRoundButton(bottom.gameObject(), "CharacterButton", UiPlace::At({-310.0f, 20.0f}, round), kPurple,

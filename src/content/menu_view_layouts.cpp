@@ -34,7 +34,7 @@ void BuildCharacterView(GameObject& root, float bannerBand) {
   view.viewType = ViewType::CHARACTER_VIEW;
   view.fadeGroup = &SetUpViewRoot(root);
 
-  RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 330.0f}));
+  RectTransform& top = AddElement(root, "TopPanel", TopStrip(330.0f));
   view.topPanelTrans = &top;
   Button& close =
       AddRoundButton(top.gameObject(), "CloseButton", Pinned({0.0f, 1.0f}, {40.0f, -40.0f}, {130.0f, 130.0f}), kRed, Icon::Close);
@@ -45,7 +45,7 @@ void BuildCharacterView(GameObject& root, float bannerBand) {
              42.0f, kMuted);
 
   GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
-  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 400.0f}));
+  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", BottomStrip(400.0f));
   view.bottomPanelTrans = &bottom;
   // The ball in front: its name, and whether it is the one in use or still to be bought.
   view.charNameText = &AddCaption(bottom.gameObject(), "CharNameText", UiPlace::At({0.0f, 250.0f}, {900.0f, 120.0f}), "", 96.0f);

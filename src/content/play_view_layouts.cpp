@@ -23,7 +23,7 @@ void BuildIngameView(GameObject& root) {
   auto& view = root.AddComponent<IngameViewController>();
   view.viewType = ViewType::INGAME_VIEW;
 
-  RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 330.0f}));
+  RectTransform& top = AddElement(root, "TopPanel", TopStrip(330.0f));
   view.topPanelTrans = &top;
   GameObject& panel = top.gameObject();
   view.levelText = &AddCaption(panel, "LevelText", Pinned({0.5f, 1.0f}, {0.0f, -40.0f}, {800.0f, 96.0f}), "Level: 1", 76.0f);

@@ -22,6 +22,24 @@ GameObject& AddAreaAboveBanner(GameObject& root, float band) {
   return AddElement(root, "AboveBanner", UiPlace::Fill({0.0f, 0.0f, 0.0f, band})).gameObject();
 }
 
+UiPlace TopStrip(float height) {
+  UiPlace p;
+  p.anchorMin = {0.0f, 1.0f};
+  p.anchorMax = {1.0f, 1.0f};
+  p.pivot = {0.5f, 1.0f};
+  p.size = {0.0f, height};
+  return p;
+}
+
+UiPlace BottomStrip(float height) {
+  UiPlace p;
+  p.anchorMin = {0.0f, 0.0f};
+  p.anchorMax = {1.0f, 0.0f};
+  p.pivot = {0.5f, 0.0f};
+  p.size = {0.0f, height};
+  return p;
+}
+
 UiPlace Pinned(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
   UiPlace p = UiPlace::At(position, size, anchor);
   p.pivot = anchor;

@@ -75,6 +75,11 @@ Text& AddCoinCounter(GameObject& parent, std::string name, const UiPlace& place,
 // A gauge: a dark track with a fill image (horizontal fill from the left) inside it.
 Image& AddGauge(GameObject& parent, std::string name, const UiPlace& place, glm::vec4 fillColor);
 
+// A band across the whole width of the parent, `height` high, at its top or its bottom edge (pivot
+// on that edge): on a wide screen what is pinned to the band's corners reaches the screen's sides.
+UiPlace TopStrip(float height);
+UiPlace BottomStrip(float height);
+
 // Anchors at one point of the parent (0..1 each), with the pivot there too.
 UiPlace Pinned(glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 
