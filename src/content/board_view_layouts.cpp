@@ -34,12 +34,7 @@ void BuildLeaderboardRow(GameObject& root) {
   auto& row = root.AddComponent<LeaderboardItemController>();
   row.background = &bg;
   row.plainBackground = kPanelLight;
-  Image& mark = AddImage(root, "OwnRowMark", UiPlace::Fill({-6.0f, -6.0f, -6.0f, -6.0f}), kGold, ImageShape::RoundedRect);
-  mark.outlineWidth = 8.0f;
-  mark.cornerRadius = 36.0f;
-  mark.raycastTarget = false;
-  mark.gameObject().SetActive(false);
-  row.ownRowMark = mark.GetComponent<RectTransform>();
+  row.ownRowMark = &AddOutlineMark(root, "OwnRowMark", 6.0f, 8.0f, 36.0f);
   // Ranks beyond five keep this colour.
   Text& name = AddText(root, "UsernameText", UiPlace::Fill({36.0f, 330.0f, 0.0f, 0.0f}), "#1. Name", 50.0f, kWhite,
                        TextAnchor::MiddleLeft);
@@ -131,12 +126,7 @@ void BuildDailyRewardItem(GameObject& root) {
   AddCaption(claimed.gameObject(), "Check", UiPlace::At({0.0f, 20.0f}, {200.0f, 170.0f}), "\u2714", 150.0f);
   AddCaption(claimed.gameObject(), "ClaimedText", UiPlace::At({0.0f, -100.0f}, {270.0f, 60.0f}), "CLAIMED", 40.0f);
   item.claimedPanel = claimed.GetComponent<RectTransform>();
-  Image& today = AddImage(root, "TodayMark", UiPlace::Fill({-10.0f, -10.0f, -10.0f, -10.0f}), kGold, ImageShape::RoundedRect);
-  today.outlineWidth = 9.0f;
-  today.cornerRadius = 48.0f;
-  today.raycastTarget = false;
-  today.gameObject().SetActive(false);
-  item.todayMark = today.GetComponent<RectTransform>();
+  item.todayMark = &AddOutlineMark(root, "TodayMark", 10.0f, 9.0f, 48.0f);
 }
 
 void BuildDailyRewardView(GameObject& root) {

@@ -50,18 +50,9 @@ void BuildCharacterView(GameObject& root, float bannerBand) {
   // The ball in front: its name, and whether it is the one in use or still to be bought.
   view.charNameText = &AddCaption(bottom.gameObject(), "CharNameText", UiPlace::At({0.0f, 250.0f}, {900.0f, 120.0f}), "", 96.0f);
   view.charNameText->wrap = false;
-  Image& inUse = AddImage(bottom.gameObject(), "InUseBadge", UiPlace::At({0.0f, 135.0f}, {320.0f, 84.0f}), kInk,
-                          ImageShape::RoundedRect);
-  inUse.cornerRadius = 42.0f;
-  inUse.raycastTarget = false;
-  AddCaption(inUse.gameObject(), "InUseText", UiPlace::Fill({20.0f, 20.0f, 0.0f, 0.0f}), "\u2714 IN USE", 46.0f, kGreen);
-  view.inUseBadge = inUse.GetComponent<RectTransform>();
-  Image& locked = AddImage(bottom.gameObject(), "LockedBadge", UiPlace::At({0.0f, 135.0f}, {320.0f, 84.0f}), kInk,
-                           ImageShape::RoundedRect);
-  locked.cornerRadius = 42.0f;
-  locked.raycastTarget = false;
-  AddCaption(locked.gameObject(), "LockedText", UiPlace::Fill({20.0f, 20.0f, 0.0f, 0.0f}), "LOCKED", 46.0f, kMuted);
-  view.lockedBadge = locked.GetComponent<RectTransform>();
+  const UiPlace badge = UiPlace::At({0.0f, 135.0f}, {320.0f, 84.0f});
+  view.inUseBadge = &AddBadge(bottom.gameObject(), "InUseBadge", badge, "\u2714 IN USE", kGreen);
+  view.lockedBadge = &AddBadge(bottom.gameObject(), "LockedBadge", badge, "LOCKED", kMuted);
   Button& select = AddPillButton(bottom.gameObject(), "SelectButton", UiPlace::At({0.0f, -40.0f}, {600.0f, 190.0f}), kGreen,
                                  "SELECT", 84.0f);
   view.selectButton = &select;

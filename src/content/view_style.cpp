@@ -22,22 +22,36 @@ GameObject& AddAreaAboveBanner(GameObject& root, float band) {
   return AddElement(root, "AboveBanner", UiPlace::Fill({0.0f, 0.0f, 0.0f, band})).gameObject();
 }
 
-UiPlace TopStrip(float height) {
+namespace {
+// A full-width band on the parent's top (edge 1) or bottom (edge 0).
+UiPlace Strip(float edge, float height) {
   UiPlace p;
-  p.anchorMin = {0.0f, 1.0f};
-  p.anchorMax = {1.0f, 1.0f};
-  p.pivot = {0.5f, 1.0f};
+  p.anchorMin = {0.0f, edge};
+  p.anchorMax = {1.0f, edge};
+  p.pivot = {0.5f, edge};
   p.size = {0.0f, height};
   return p;
 }
+}  // namespace
 
-UiPlace BottomStrip(float height) {
-  UiPlace p;
-  p.anchorMin = {0.0f, 0.0f};
-  p.anchorMax = {1.0f, 0.0f};
-  p.pivot = {0.5f, 0.0f};
-  p.size = {0.0f, height};
-  return p;
+UiPlace TopStrip(float height) { return Strip(1.0f, height); }
+UiPlace BottomStrip(float height) { return Strip(0.0f, height); }
+
+RectTransform& AddOutlineMark(GameObject& parent, std::string name, float margin, float width, float radius) {
+  Image& mark = AddImage(parent, std::move(name), UiPlace::Fill(glm::vec4(-margin)), ViewPalette::kGold, ImageShape::RoundedRect);
+  mark.outlineWidth = width;
+  mark.cornerRadius = radius;
+  mark.raycastTarget = false;
+  mark.gameObject().SetActive(false);
+  return *mark.GetComponent<RectTransform>();
+}
+
+RectTransform& AddBadge(GameObject& parent, std::string name, const UiPlace& place, std::string_view text, glm::vec4 color) {
+  Image& badge = AddImage(parent, std::move(name), place, ViewPalette::kInk, ImageShape::RoundedRect);
+  badge.cornerRadius = place.size.y * 0.5f;
+  badge.raycastTarget = false;
+  AddCaption(badge.gameObject(), "Text", UiPlace::Fill({20.0f, 20.0f, 0.0f, 0.0f}), text, place.size.y * 0.55f, color);
+  return *badge.GetComponent<RectTransform>();
 }
 
 UiPlace Pinned(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {

@@ -80,6 +80,11 @@ Image& AddGauge(GameObject& parent, std::string name, const UiPlace& place, glm:
 UiPlace TopStrip(float height);
 UiPlace BottomStrip(float height);
 
+// A gold outline `margin` outside the parent's edges, hidden until shown: marks a row or a card.
+RectTransform& AddOutlineMark(GameObject& parent, std::string name, float margin, float width, float radius);
+// A dark pill with a short coloured word, such as IN USE.
+RectTransform& AddBadge(GameObject& parent, std::string name, const UiPlace& place, std::string_view text, glm::vec4 color);
+
 // Anchors at one point of the parent (0..1 each), with the pivot there too.
 UiPlace Pinned(glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 

@@ -9,7 +9,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { launchBrowser, serveFolder } from './cdp.mjs';
+import { element, launchBrowser, serveFolder } from './cdp.mjs';
 import { decodePng } from './png.mjs';
 
 const [buildDir, outDir] = process.argv.slice(2);
@@ -36,16 +36,6 @@ async function openGame(profile) {
   await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1` });
   await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, 0, 'Home view');
   return browser;
-}
-
-async function element(page, name, ms = 10000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const at = await page.evaluate(`Module.qmFindElement(${JSON.stringify(name)})`);
-    if (at) return at;
-    if (Date.now() > end) throw new Error(`${name} is not shown`);
-    await sleep(50);
-  }
 }
 
 // Over `ms`: frames per second of the page's animation-frame loop (the game draws in every one),

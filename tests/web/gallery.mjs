@@ -7,7 +7,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { launchBrowser, serveFolder } from './cdp.mjs';
+import { element, launchBrowser, serveFolder } from './cdp.mjs';
 
 const [buildDir, outDir] = process.argv.slice(2);
 if (!buildDir || !outDir) {
@@ -22,16 +22,6 @@ const shapes = [
   { name: '9x19.5', width: 360, height: 780, insets: { top: 44, bottom: 30, left: 0, right: 0 } },
   { name: '3x4', width: 480, height: 640 },
 ];
-
-async function element(page, name, ms = 10000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const at = await page.evaluate(`Module.qmFindElement(${JSON.stringify(name)})`);
-    if (at) return at;
-    if (Date.now() > end) throw new Error(`${name} is not shown`);
-    await sleep(50);
-  }
-}
 
 const server = await serveFolder(buildDir);
 try {
