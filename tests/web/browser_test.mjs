@@ -103,7 +103,8 @@ async function shapeScenario({ width, height, scale, insets }) {
     const reachable = async (names) => {
       const missing = [];
       for (const name of names) {
-        const at = await page.evaluate(`Module.qmFindElement(${JSON.stringify(name)})`);
+        // Slides may still be under way on a loaded machine: each gets a few seconds to arrive.
+        const at = await element(page, name, 5000).catch(() => null);
         if (!at || at[0] < 0 || at[0] > width || at[1] < safeTop || at[1] > height - safeBottom) missing.push(name);
       }
       return missing;
@@ -138,6 +139,36 @@ async function shapeScenario({ width, height, scale, insets }) {
   } finally {
     await b.close();
     rmSync(shapeProfile, { recursive: true, force: true, maxRetries: 10 });
+  }
+}
+
+// A phone held sideways: the page's "turn your phone" screen covers the game, which stands still
+// under it; turned upright, the screen goes and Home comes.
+async function sidewaysScenario() {
+  const sidewaysProfile = mkdtempSync(join(tmpdir(), 'quillmoor-sideways-'));
+  const b = await launchBrowser(sidewaysProfile, { width: 844, height: 390, scale: 3 });
+  try {
+    const { page } = b;
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+    await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1` });
+    const turned = await page.waitForTrace((e) => e.event === 'orientation', 30000, 0, 'orientation');
+    await sleep(1500);
+    const shown = await page.evaluate(`getComputedStyle(document.getElementById('turn')).display`);
+    const text = await page.evaluate(`document.getElementById('turn').innerText`);
+    writeFileSync(join(outDir, 'sideways.png'), await page.screenshot());
+    const frames = page.trace().filter((e) => e.frame !== undefined).map((e) => e.frame);
+    const still = frames.length === 0 || frames.every((f) => f === frames[frames.length - 1]);
+    const mark = page.trace().length;
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+    const upright = await page.waitForTrace((e) => e.event === 'orientation' && !e.sideways, 10000, mark, 'upright');
+    await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, mark, 'Home once upright');
+    const after = await page.evaluate(`getComputedStyle(document.getElementById('turn')).display`);
+    check(turned.sideways && shown === 'flex' && /turn your phone/i.test(text) && still && !upright.sideways && after === 'none',
+      `a phone held sideways shows "${text.split('\n')[0]}" and play waits; upright, Home comes (${shown} then ${after})`);
+  } finally {
+    await b.close();
+    rmSync(sidewaysProfile, { recursive: true, force: true, maxRetries: 10 });
   }
 }
 
@@ -247,6 +278,11 @@ for (const shape of [{ width: 390, height: 844, scale: 3, insets: { top: 47, bot
   } catch (e) {
     check(false, `${shape.width}x${shape.height}: ${e.message}`);
   }
+}
+try {
+  await sidewaysScenario();
+} catch (e) {
+  check(false, `sideways: ${e.message}`);
 }
 const profile = mkdtempSync(join(tmpdir(), 'quillmoor-browser-'));
 let browser = null;

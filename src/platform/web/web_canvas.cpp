@@ -253,7 +253,10 @@ glm::vec2 WebCanvas::ScreenToCss(glm::vec2 screen) const {
   return {fb.x * cssSize_.x / target_.framebufferWidth, fb.y * cssSize_.y / target_.framebufferHeight};
 }
 
-void WebCanvas::PollInput() { UpdateTarget(); }
+void WebCanvas::PollInput() {
+  UpdateTarget();
+  ApplySideways();
+}
 
 void WebCanvas::AfterFrame(double /*realTime*/) {
   // After the frame's UI step, so a press that focused a field this frame opens the keyboard at
@@ -297,9 +300,14 @@ void WebCanvas::OnVisibility(bool hidden) {
   if (Engine::HasCurrent()) Engine::Current().SetPaused(hidden);
 }
 
-void WebCanvas::OnSideways(bool sideways) {
-  if (Engine::HasCurrent()) Engine::Current().SetPaused(sideways, Engine::PauseSource::Orientation);
-  if (Trace::Enabled()) TraceLine("orientation").Add("sideways", sideways).Emit();
+void WebCanvas::OnSideways(bool sideways) { sideways_ = sideways; }
+
+void WebCanvas::ApplySideways() {
+  // The page may report before the engine runs: applied from the frame loop.
+  if (sideways_ == sidewaysApplied_ || !Engine::HasCurrent()) return;
+  sidewaysApplied_ = sideways_;
+  Engine::Current().SetPaused(sideways_, Engine::PauseSource::Orientation);
+  if (Trace::Enabled()) TraceLine("orientation").Add("sideways", sideways_).Emit();
 }
 
 void WebCanvas::OnContextLost() {

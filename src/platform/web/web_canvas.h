@@ -74,6 +74,8 @@ class WebCanvas : public EngineSystem {
   RenderSystem* renderer_ = nullptr;
   int pointerId_ = -1;  // the pointer that acts as the finger; -1 while none is down
   bool textWanted_ = false;
+  void ApplySideways();
+  bool sideways_ = false, sidewaysApplied_ = false;
 };
 
 }  // namespace Quillmoor
