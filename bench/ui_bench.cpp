@@ -1,7 +1,9 @@
 // UI cost per frame for a screen of 200 elements, 60 of them texts: layout, painting into the
 // shape list, and tessellation into the renderer's UI triangles (the vertex building). Variants:
 // a still screen, and one where 50 elements move and scale and 10 counters change every frame,
-// as the views' animations and coin texts do. Reports heap allocations per frame once warm.
+// as the views' animations and coin texts do; and that one with its counters fitted to boxes too
+// narrow for them (each change lays the text out again at shrinking sizes, as a ten-digit balance
+// does). Reports heap allocations per frame once warm.
 #include <benchmark/benchmark.h>
 
 #include "allocation_counter.h"
@@ -26,12 +28,14 @@ namespace {
 struct Screen {
   std::vector<RectTransform*> moving;
   std::vector<Text*> counters;
+  int base = 0;  // counted from here: seven digits where the counters are fitted
 };
 
 // 20 panels of 7 elements (panel, gauge, radial timer, icon, badge, title, counter), 20
 // buttons with a label, 20 separators: 200 elements, 60 of them texts.
-Screen Build(Scene& scene) {
+Screen Build(Scene& scene, bool fitCounters) {
   Screen s;
+  s.base = fitCounters ? 1000000 : 0;
   Canvas& canvas = CreateCanvas(scene, "Canvas", 0, false);
   GameObject& root = canvas.gameObject();
   int elements = 0;
@@ -49,7 +53,8 @@ Screen Build(Scene& scene) {
     AddIcon(g, "Icon", UiPlace::At({60, 20}, {80, 80}), static_cast<Icon>(p % kIconCount));
     AddImage(g, "Badge", UiPlace::At({100, 130}, {30, 30}), {1, 0.2f, 0.2f, 1}, ImageShape::Ellipse);
     AddText(g, "Title", UiPlace::At({0, -50}, {230, 40}), "Daily reward", 30.0f);
-    Text& count = AddText(g, "Count", UiPlace::At({0, -100}, {230, 40}), "0", 34.0f);
+    Text& count = AddText(g, "Count", UiPlace::At({0, -100}, {fitCounters ? 90.0f : 230.0f, 40}), "0", 34.0f);
+    count.bestFit = fitCounters;
     AddImage(root, "Separator", UiPlace::At({x, y - 160}, {250, 4}), {1, 1, 1, 0.3f});
     elements += 8;
     if (p < 10) s.counters.push_back(&count);
@@ -77,17 +82,17 @@ void Animate(Screen& s, int frame) {
   }
   char buffer[16];
   for (std::size_t i = 0; i < s.counters.size(); ++i) {
-    std::snprintf(buffer, sizeof buffer, "%d", frame * 7 + static_cast<int>(i));
+    std::snprintf(buffer, sizeof buffer, "%d", s.base + frame * 7 + static_cast<int>(i));
     s.counters[i]->SetText(buffer);
   }
 }
 
-void RunUiFrames(benchmark::State& state, bool animate, bool tessellate) {
+void RunUiFrames(benchmark::State& state, bool animate, bool tessellate, bool fitCounters = false) {
   Engine engine;
   UiSystemOptions options;
   options.readInput = false;
   UiSystem ui(options);
-  Screen screen = Build(engine.activeScene());
+  Screen screen = Build(engine.activeScene(), fitCounters);
   UiShapeList shapes;
 #ifdef QUILLMOOR_BENCH_TESSELLATE
   UiDrawList triangles;
@@ -121,7 +126,9 @@ void RunUiFrames(benchmark::State& state, bool animate, bool tessellate) {
 void BM_UiStillScreen(benchmark::State& state) { RunUiFrames(state, false, true); }
 void BM_UiAnimatedScreen(benchmark::State& state) { RunUiFrames(state, true, true); }
 void BM_UiAnimatedLayoutAndPaintOnly(benchmark::State& state) { RunUiFrames(state, true, false); }
+void BM_UiAnimatedScreenFittedCounters(benchmark::State& state) { RunUiFrames(state, true, true, true); }
 BENCHMARK(BM_UiStillScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiAnimatedScreenFittedCounters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UiAnimatedScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UiAnimatedLayoutAndPaintOnly)->Unit(benchmark::kMicrosecond);
 

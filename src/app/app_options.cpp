@@ -23,7 +23,7 @@ ParsedOptions ParseAppOptions(int argc, char** argv) {
   app.add_option("--input", o.inputFile, "Input script for a headless run")->check(CLI::ExistingFile);
   app.add_option("--trace", o.traceFile, "Write a JSON-lines trace of the run");
   app.add_option("--pref", o.prefs, "KEY=VALUE: set a preference before the first frame (repeatable)");
-  app.add_option("--window", window, "Window size WxH (default 540x960)");
+  app.add_option("--window", window, "Window size WxH (default 540x960); with --headless, the screen's (default 1080x1920)");
   app.add_option("--screenshot", o.screenshotFile, "Render --frames N frames (default 30) and save the last as PNG");
   app.add_flag("--check-data", o.checkData, "Validate the designer data and exit (2 when it has problems)");
   app.add_flag("--autoplay", o.autoplay, "Let the bot play the levels (soak runs, demos)");
@@ -52,6 +52,7 @@ ParsedOptions ParseAppOptions(int argc, char** argv) {
     }
     o.windowWidth = w;
     o.windowHeight = h;
+    o.windowGiven = true;
   }
   for (const std::string& p : o.prefs) {
     if (p.find('=') == std::string::npos || p.front() == '=') {

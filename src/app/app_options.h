@@ -20,6 +20,7 @@ struct AppOptions {
   std::string traceFile;
   std::vector<std::string> prefs;  // KEY=VALUE
   int windowWidth = 540, windowHeight = 960;
+  bool windowGiven = false;  // a headless run then uses it as its screen (else 1080x1920)
   std::string screenshotFile;
   bool checkData = false;
   bool autoplay = false;

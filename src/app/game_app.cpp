@@ -85,15 +85,20 @@ std::unique_ptr<GameComposition> Compose(const GameBackend& backend, const AppOp
 // No window: a fixed frame time, the input script, and the null renderer's screenshot.
 int RunHeadless(const AppOptions& options, long frames, InputScript script, const std::string& contentDir,
                 const std::string& dataDir, const std::string& cacheDir) {
-  std::unique_ptr<RenderSystem> renderer = CreateNullRenderSystem(kReferenceWidth, kReferenceHeight);
+  // Any shape: script pixels are the screen scaled to 1080 wide.
+  const glm::ivec2 screen = options.windowGiven ? glm::ivec2(options.windowWidth, options.windowHeight)
+                                                : glm::ivec2(kReferenceWidth, kReferenceHeight);
+  std::unique_ptr<RenderSystem> renderer = CreateNullRenderSystem(screen.x, screen.y);
   GameBackend backend = DesktopBackend(contentDir, dataDir, cacheDir);
   backend.renderer = renderer.get();
+  backend.ui.screenSize = screen;
   std::unique_ptr<GameComposition> game = Compose(backend, options);
   if (!game) return kUsageError;
   HeadlessOptions run;
   run.frames = frames;
   run.dt = options.dt;
   run.script = std::move(script);
+  run.screenPixelsPerScriptPixel = static_cast<float>(screen.x) / static_cast<float>(kReferenceWidth);
   // The ad screen comes first: while it is up the game (and its UI layout) stands still.
   run.findElement = [&game](const std::string& name) { return game->FindElement(name); };
   HeadlessRunner runner(game->engine());

@@ -41,6 +41,7 @@ Camera& AddSkyCamera(Scene& scene, const glm::vec3& position, const glm::vec3& t
   camera.clearMode = ClearMode::Background;
   camera.backgroundMaterial = sky;
   camera.lens.fieldOfView = 60.0f;
+  camera.lens.keepWidthOfAspect = 9.0f / 16.0f;  // taller phones see more sky, never a thinner tower
   camera.lens.nearClip = 0.5f;
   camera.lens.farClip = 200.0f;
   return camera;
@@ -114,8 +115,14 @@ void BuildCharacterScene(Scene& scene, const ServicesContent* services) {
   AddPersistentObjects(scene, services);
   AddSun(scene);
   // The row runs along world Z through the origin; seen from -X, +Z is to the right of the screen.
-  AddSkyCamera(scene, {-24.0f, 3.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, Sky({0.45f, 0.40f, 0.85f, 1.0f}, {0.12f, 0.12f, 0.35f, 1.0f}));
-  scene.CreateObject("CharacterManager").AddComponent<CharacterManager>();
+  // Close enough that the ball in front is large, far enough that both neighbours show at the sides.
+  AddSkyCamera(scene, {-15.5f, 1.0f, 0.0f}, {0.0f, -0.9f, 0.0f}, Sky({0.45f, 0.40f, 0.85f, 1.0f}, {0.12f, 0.12f, 0.35f, 1.0f}));
+  auto& carousel = scene.CreateObject("CharacterManager").AddComponent<CharacterManager>();
+  // A tighter row with a larger ball in front; the swipe gain follows the spacing, so a finger
+  // travels as far per ball as with the roomier defaults (about 400 reference pixels).
+  carousel.characterSpace = 4.0f;
+  carousel.characterScale = 3.5f;
+  carousel.scrollSpeedFactor = 0.1f;
 }
 
 }  // namespace Quillmoor

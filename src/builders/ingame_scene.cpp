@@ -85,6 +85,7 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
   camera.clearMode = ClearMode::Background;
   camera.backgroundMaterial = background;
   camera.lens.fieldOfView = 60.0f;
+  camera.lens.keepWidthOfAspect = 9.0f / 16.0f;  // taller phones see more sky, never a thinner tower
   camera.lens.nearClip = 0.5f;
   camera.lens.farClip = 200.0f;
   auto& follow = cameraObject.AddComponent<CameraController>();

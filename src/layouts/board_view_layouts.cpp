@@ -16,7 +16,7 @@ using namespace ViewPalette;
 
 // Backdrop, title and close button shared by both views.
 Button& AddMenuHeader(GameObject& root, const char* title, Icon icon) {
-  AddImage(root, "Backdrop", UiPlace::Fill(), {0.05f, 0.07f, 0.18f, 0.96f});
+  AddBackdrop(root, "Backdrop", {0.05f, 0.07f, 0.18f, 0.96f});
   AddIcon(root, "TitleIcon", Pinned({0.5f, 1.0f}, {0.0f, -60.0f}, {150.0f, 150.0f}), icon, kGold);
   AddCaption(root, "Title", Pinned({0.5f, 1.0f}, {0.0f, -220.0f}, {900.0f, 120.0f}), title, 92.0f, kGold);
   return AddRoundButton(root, "CloseButton", Pinned({1.0f, 1.0f}, {-40.0f, -40.0f}, {130.0f, 130.0f}), kRed, Icon::Close);
@@ -29,17 +29,27 @@ void BuildLeaderboardRow(GameObject& root) {
   Image& bg = root.AddComponent<Image>();
   bg.shape = ImageShape::RoundedRect;
   bg.cornerRadius = 30.0f;
-  bg.SetColor({1.0f, 1.0f, 1.0f, 0.08f});
+  // Opaque, so each rank's colour is read against a known face.
+  bg.SetColor(kPanelLight);
   bg.raycastTarget = false;
   auto& row = root.AddComponent<LeaderboardItemController>();
+  row.background = &bg;
+  row.plainBackground = kPanelLight;
+  row.ownRowMark = &AddOutlineMark(root, "OwnRowMark", 6.0f, 8.0f, 36.0f);
   // Ranks beyond five keep this colour.
   Text& name = AddText(root, "UsernameText", UiPlace::Fill({36.0f, 330.0f, 0.0f, 0.0f}), "#1. Name", 50.0f, kWhite,
                        TextAnchor::MiddleLeft);
   name.fontStyle = FontStyle::Bold;
   name.wrap = false;
+  // Names run up to 64 bytes: smaller first, then cut rather than wrapped.
+  name.bestFit = true;
+  name.minFontSize = 34.0f;
+  name.ellipsis = true;
   Text& level = AddText(root, "LevelText", UiPlace::Fill({560.0f, 36.0f, 0.0f, 0.0f}), "Level: 1", 46.0f, kWhite,
                         TextAnchor::MiddleRight);
   level.fontStyle = FontStyle::Bold;
+  level.wrap = false;
+  level.bestFit = true;
   row.usernameText = &name;
   row.levelText = &level;
 }
@@ -87,6 +97,9 @@ void BuildLeaderboardView(GameObject& root, float bannerBand) {
   own.raycastTarget = false;
   view.localUsernameText = &AddCaption(own.gameObject(), "LocalUsernameText", UiPlace::Fill({40.0f, 40.0f, 0.0f, 0.0f}), "",
                                        56.0f, kWhite, TextAnchor::MiddleLeft);
+  view.localUsernameText->wrap = false;
+  view.localUsernameText->minFontSize = 38.0f;
+  view.localUsernameText->ellipsis = true;
 
   // The service cannot be reached.
   Image& downCard = AddCard(root, "ServicesUnavailablePanel", UiPlace::At({0.0f, 60.0f}, {920.0f, 640.0f}));
@@ -114,6 +127,7 @@ void BuildDailyRewardItem(GameObject& root) {
   AddCaption(claimed.gameObject(), "Check", UiPlace::At({0.0f, 20.0f}, {200.0f, 170.0f}), "\u2714", 150.0f);
   AddCaption(claimed.gameObject(), "ClaimedText", UiPlace::At({0.0f, -100.0f}, {270.0f, 60.0f}), "CLAIMED", 40.0f);
   item.claimedPanel = claimed.GetComponent<RectTransform>();
+  item.todayMark = &AddOutlineMark(root, "TodayMark", 10.0f, 9.0f, 48.0f);
 }
 
 void BuildDailyRewardView(GameObject& root) {
@@ -142,9 +156,8 @@ void BuildDailyRewardView(GameObject& root) {
   claim.onClick.Subscribe([&view] { view.OnClickClaimButton(); });
   RectTransform& counting = AddElement(root, "CountingPanel", UiPlace::At({0.0f, -470.0f}, {760.0f, 170.0f}));
   view.countingPanelTrans = &counting;
-  AddText(counting.gameObject(), "NextRewardCaption", UiPlace::At({0.0f, 50.0f}, {760.0f, 60.0f}), "NEXT REWARD IN", 42.0f,
-          kMuted)
-      .fontStyle = FontStyle::Bold;
+  AddCaption(counting.gameObject(), "NextRewardCaption", UiPlace::At({0.0f, 50.0f}, {760.0f, 60.0f}), "NEXT REWARD IN", 42.0f,
+             kMuted);
   view.nextRewardTimeText = &AddCaption(counting.gameObject(), "NextRewardTimeText", UiPlace::At({0.0f, -30.0f}, {760.0f, 100.0f}),
                                         "0:0:0", 84.0f);
   const Icon video = Icon::Play;

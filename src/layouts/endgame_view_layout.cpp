@@ -19,7 +19,7 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
   view.viewType = ViewType::ENDGAME_VIEW;
   view.mainFadeGroup = &SetUpViewRoot(root);
   auto& look = root.AddComponent<EndResultLook>();
-  look.backdropImage = &AddImage(root, "Backdrop", UiPlace::Fill(), look.completedBackdrop);
+  look.backdropImage = &AddBackdrop(root, "Backdrop", look.completedBackdrop);
 
   // Top: the level to play next and the balance.
   const LevelAndCoinsBar top = AddLevelAndCoinsBar(root, "CurrentLevelText", "Level: 1");
@@ -56,7 +56,8 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
   AddIcon(coins, "CoinIcon", UiPlace::At({-250.0f, 80.0f}, {120.0f, 120.0f}), Icon::Coin, kGold);
   view.collectedCoinsText = &AddCaption(coins, "CollectedCoinsText", UiPlace::At({-40.0f, 80.0f}, {280.0f, 130.0f}), "0",
                                         110.0f, kWhite, TextAnchor::MiddleLeft);
-  Button& claim = AddPillButton(coins, "ClaimButton", UiPlace::At({0.0f, -90.0f}, {460.0f, 140.0f}), kGreen, "CLAIM", 64.0f);
+  // The plain first action: the ways on wait for it, so it is the largest button on the card.
+  Button& claim = AddPillButton(coins, "ClaimButton", UiPlace::At({0.0f, -85.0f}, {600.0f, 160.0f}), kGreen, "CLAIM", 76.0f);
   claim.onClick.Subscribe([&view] { view.OnClickClaimButton(); });
   const Icon video = Icon::Play;
   Button& twice = AddPillButton(coins, "DoubleCoinButton", UiPlace::At({255.0f, 80.0f}, {240.0f, 120.0f}), kOrange, "x2",
@@ -78,15 +79,17 @@ void BuildEndGameView(GameObject& root, float bannerBand) {
 
   // Bottom: home, balls, share, their captions a little above the banner's band.
   GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
-  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 300.0f}));
+  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", BottomStrip(300.0f));
   view.bottonPanelTrans = &bottom;
   const glm::vec2 round(170.0f);
   Button& home = AddRoundButton(bottom.gameObject(), "HomeButton", UiPlace::At({-300.0f, 20.0f}, round), kBlue, Icon::Home);
   AddButtonCaption(home, "HOME", 36.0f);
   home.onClick.Subscribe([&view] { view.OnClickHomeButton(); });
+  view.wayOutTrans.push_back(home.GetComponent<RectTransform>());
   Button& balls = AddRoundButton(bottom.gameObject(), "CharacterButton", UiPlace::At({0.0f, 20.0f}, round), kPurple, Icon::Ball);
   AddButtonCaption(balls, "BALLS", 36.0f);
   balls.onClick.Subscribe([&view] { view.OnClickCharacterButton(); });
+  view.wayOutTrans.push_back(balls.GetComponent<RectTransform>());
   Button& share = AddRoundButton(bottom.gameObject(), "ShareButton", UiPlace::At({300.0f, 20.0f}, round), kGreen, Icon::Share);
   AddButtonCaption(share, "SHARE", 36.0f);
   share.onClick.Subscribe([&view] { view.OnClickShareButton(); });

@@ -87,7 +87,7 @@ void BuildHomeView(GameObject& root, float bannerBand) {
 
   // Bottom: balls, reward, settings, with their captions a little above the banner's band.
   GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
-  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 330.0f}));
+  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", BottomStrip(330.0f));
   view.bottomPanelTrans = &bottom;
   const glm::vec2 round(184.0f);
   Button& character = AddRoundButton(bottom.gameObject(), "CharacterButton", UiPlace::At({-310.0f, 20.0f}, round), kPurple,

@@ -17,7 +17,7 @@ void BuildLoadingView(GameObject& root) {
   SetUpViewRoot(root);
   auto& view = root.AddComponent<LoadingViewController>();
   view.viewType = ViewType::LOADING_VIEW;
-  AddImage(root, "Backdrop", UiPlace::Fill(), kNight);
+  AddBackdrop(root, "Backdrop", kNight);
   AddImage(root, "Glow", UiPlace::At({0.0f, 300.0f}, {900.0f, 900.0f}), {0.25f, 0.35f, 0.80f, 0.18f}, ImageShape::Ellipse)
       .raycastTarget = false;
   AddIcon(root, "Ball", UiPlace::At({0.0f, 420.0f}, {230.0f, 230.0f}), Icon::Ball, kOrange);
@@ -34,20 +34,25 @@ void BuildCharacterView(GameObject& root, float bannerBand) {
   view.viewType = ViewType::CHARACTER_VIEW;
   view.fadeGroup = &SetUpViewRoot(root);
 
-  RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 330.0f}));
+  RectTransform& top = AddElement(root, "TopPanel", TopStrip(330.0f));
   view.topPanelTrans = &top;
   Button& close =
       AddRoundButton(top.gameObject(), "CloseButton", Pinned({0.0f, 1.0f}, {40.0f, -40.0f}, {130.0f, 130.0f}), kRed, Icon::Close);
   close.onClick.Subscribe([&view] { view.OnClickCloseButton(); });
   view.totalCoinsText = &AddCoinCounter(top.gameObject(), "TotalCoins", Pinned({1.0f, 1.0f}, {-40.0f, -50.0f}, {340.0f, 112.0f}));
   AddCaption(top.gameObject(), "Title", Pinned({0.5f, 1.0f}, {0.0f, -200.0f}, {800.0f, 120.0f}), "BALLS", 100.0f, kGold);
+  AddCaption(top.gameObject(), "SwipeHint", Pinned({0.5f, 1.0f}, {0.0f, -320.0f}, {900.0f, 64.0f}), "Swipe to see every ball",
+             42.0f, kMuted);
 
   GameObject& aboveBanner = AddAreaAboveBanner(root, bannerBand);
-  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", Pinned({0.5f, 0.0f}, {0.0f, 0.0f}, {1080.0f, 400.0f}));
+  RectTransform& bottom = AddElement(aboveBanner, "BottomPanel", BottomStrip(400.0f));
   view.bottomPanelTrans = &bottom;
-  AddText(bottom.gameObject(), "SwipeHint", UiPlace::At({0.0f, 150.0f}, {900.0f, 70.0f}), "Swipe to see every ball", 44.0f,
-          kWhite)
-      .fontStyle = FontStyle::Bold;
+  // The ball in front: its name, and whether it is the one in use or still to be bought.
+  view.charNameText = &AddCaption(bottom.gameObject(), "CharNameText", UiPlace::At({0.0f, 250.0f}, {900.0f, 120.0f}), "", 96.0f);
+  view.charNameText->wrap = false;
+  const UiPlace badge = UiPlace::At({0.0f, 135.0f}, {320.0f, 84.0f});
+  view.inUseBadge = &AddBadge(bottom.gameObject(), "InUseBadge", badge, "\u2714 IN USE", kGreen);
+  view.lockedBadge = &AddBadge(bottom.gameObject(), "LockedBadge", badge, "LOCKED", kMuted);
   Button& select = AddPillButton(bottom.gameObject(), "SelectButton", UiPlace::At({0.0f, -40.0f}, {600.0f, 190.0f}), kGreen,
                                  "SELECT", 84.0f);
   view.selectButton = &select;

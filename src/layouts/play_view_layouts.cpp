@@ -25,10 +25,11 @@ void BuildIngameView(GameObject& root) {
   view.viewType = ViewType::INGAME_VIEW;
   Image& tint = AddImmortalTint(root);
 
-  RectTransform& top = AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 330.0f}));
+  RectTransform& top = AddElement(root, "TopPanel", TopStrip(330.0f));
   view.topPanelTrans = &top;
   GameObject& panel = top.gameObject();
   view.levelText = &AddCaption(panel, "LevelText", Pinned({0.5f, 1.0f}, {0.0f, -40.0f}, {800.0f, 96.0f}), "Level: 1", 76.0f);
+  view.levelText->wrap = false;  // the level number grows: smaller, never on two lines
 
   // Remaining time: the seconds in a badge, the gauge beside it.
   Image& badge = AddImage(panel, "TimeBadge", Pinned({0.5f, 1.0f}, {-410.0f, -150.0f}, {132.0f, 132.0f}), kInk,
@@ -46,7 +47,7 @@ void BuildIngameView(GameObject& root) {
   AddPlayFeedback(root, view, tint);
 
   // Tutorial: a card over a dimmed screen; play waits until it is closed.
-  Image& dim = AddImage(root, "TutorialPanel", UiPlace::Fill(), kDim);
+  Image& dim = AddBackdrop(root, "TutorialPanel", kDim);
   view.tutorialPanelTrans = dim.GetComponent<RectTransform>();
   GameObject& card = AddCard(dim.gameObject(), "TutorialCard", UiPlace::At({0.0f, -70.0f}, {900.0f, 1280.0f})).gameObject();
   AddCaption(card, "TutorialTitle", UiPlace::At({0.0f, 540.0f}, {800.0f, 110.0f}), "HOW TO PLAY", 84.0f, kGold);
@@ -75,7 +76,7 @@ void BuildReviveView(GameObject& root) {
   auto& view = root.AddComponent<ReviveViewController>();
   view.viewType = ViewType::REVIVE_VIEW;
   view.fadeGroup = &SetUpViewRoot(root);
-  AddImage(root, "Backdrop", UiPlace::Fill(), {0.02f, 0.03f, 0.10f, 0.72f});
+  AddBackdrop(root, "Backdrop", {0.02f, 0.03f, 0.10f, 0.72f});
 
   GameObject& card = AddCard(root, "ReviveCard", UiPlace::At({0.0f, 60.0f}, {880.0f, 1120.0f})).gameObject();
   AddCaption(card, "Title", UiPlace::At({0.0f, 440.0f}, {820.0f, 110.0f}), "CONTINUE?", 96.0f, kGold);

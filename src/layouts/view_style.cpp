@@ -8,11 +8,50 @@ namespace Quillmoor {
 CanvasGroup& SetUpViewRoot(GameObject& root) {
   RectTransform& rt = root.AddComponent<RectTransform>();
   ApplyPlace(rt, UiPlace::Fill());
+  rt.safeArea = SafeAreaFit::Inside;
   return root.AddComponent<CanvasGroup>();
+}
+
+Image& AddBackdrop(GameObject& root, std::string name, glm::vec4 color) {
+  Image& image = AddImage(root, std::move(name), UiPlace::Fill(), color);
+  image.GetComponent<RectTransform>()->safeArea = SafeAreaFit::Bleed;
+  return image;
 }
 
 GameObject& AddAreaAboveBanner(GameObject& root, float band) {
   return AddElement(root, "AboveBanner", UiPlace::Fill({0.0f, 0.0f, 0.0f, band})).gameObject();
+}
+
+namespace {
+// A full-width band on the parent's top (edge 1) or bottom (edge 0).
+UiPlace Strip(float edge, float height) {
+  UiPlace p;
+  p.anchorMin = {0.0f, edge};
+  p.anchorMax = {1.0f, edge};
+  p.pivot = {0.5f, edge};
+  p.size = {0.0f, height};
+  return p;
+}
+}  // namespace
+
+UiPlace TopStrip(float height) { return Strip(1.0f, height); }
+UiPlace BottomStrip(float height) { return Strip(0.0f, height); }
+
+RectTransform& AddOutlineMark(GameObject& parent, std::string name, float margin, float width, float radius) {
+  Image& mark = AddImage(parent, std::move(name), UiPlace::Fill(glm::vec4(-margin)), ViewPalette::kGold, ImageShape::RoundedRect);
+  mark.outlineWidth = width;
+  mark.cornerRadius = radius;
+  mark.raycastTarget = false;
+  mark.gameObject().SetActive(false);
+  return *mark.GetComponent<RectTransform>();
+}
+
+RectTransform& AddBadge(GameObject& parent, std::string name, const UiPlace& place, std::string_view text, glm::vec4 color) {
+  Image& badge = AddImage(parent, std::move(name), place, ViewPalette::kInk, ImageShape::RoundedRect);
+  badge.cornerRadius = place.size.y * 0.5f;
+  badge.raycastTarget = false;
+  AddCaption(badge.gameObject(), "Text", UiPlace::Fill({20.0f, 20.0f, 0.0f, 0.0f}), text, place.size.y * 0.55f, color);
+  return *badge.GetComponent<RectTransform>();
 }
 
 UiPlace Pinned(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
@@ -25,6 +64,8 @@ Text& AddCaption(GameObject& parent, std::string name, const UiPlace& place, std
                  glm::vec4 color, TextAnchor alignment) {
   Text& t = AddText(parent, std::move(name), place, text, fontSize, color, alignment);
   t.fontStyle = FontStyle::Bold;
+  // Numbers and names grow with play (prices, balances, levels): draw them smaller, never wrapped.
+  t.bestFit = true;
   t.outlineColor = {ViewPalette::kInk.r, ViewPalette::kInk.g, ViewPalette::kInk.b, 0.85f};
   t.outlineWidth = fontSize * 0.06f;
   t.shadowColor = {0.0f, 0.0f, 0.0f, 0.35f};
@@ -117,12 +158,13 @@ Text& AddCoinCounter(GameObject& parent, std::string name, const UiPlace& place,
 
 LevelAndCoinsBar AddLevelAndCoinsBar(GameObject& root, std::string levelName, std::string_view levelText) {
   LevelAndCoinsBar bar;
-  bar.panel = &AddElement(root, "TopPanel", Pinned({0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 190.0f}));
+  bar.panel = &AddElement(root, "TopPanel", TopStrip(190.0f));
   Image& levelPill = AddImage(bar.panel->gameObject(), "LevelPill", Pinned({0.0f, 0.5f}, {40.0f, -12.0f}, {420.0f, 112.0f}),
                               {0.0f, 0.0f, 0.0f, 0.38f}, ImageShape::RoundedRect);
   levelPill.cornerRadius = 56.0f;
   levelPill.raycastTarget = false;
   bar.level = &AddCaption(levelPill.gameObject(), std::move(levelName), UiPlace::Fill(), levelText, 58.0f);
+  bar.level->wrap = false;  // the level number grows: smaller, never on two lines
   bar.coins = &AddCoinCounter(bar.panel->gameObject(), "TotalCoins", Pinned({1.0f, 0.5f}, {-40.0f, -12.0f}, {340.0f, 112.0f}));
   return bar;
 }

@@ -39,8 +39,12 @@ inline constexpr glm::vec4 kShadow{0.0f, 0.0f, 0.0f, 0.35f};
 // views keep their controls above it; without one they use the whole canvas.
 inline constexpr float kBannerBandHeight = 1080.0f * 0.15f;
 
-// The root of a view template: stretched over the canvas, with a group for its opacity.
+// The root of a view template: stretched over the canvas's safe area (what is anchored to its edges
+// stays clear of notches and system bars), with a group for its opacity.
 CanvasGroup& SetUpViewRoot(GameObject& root);
+
+// A view's backdrop: over the whole screen, notch and system bars included.
+Image& AddBackdrop(GameObject& root, std::string name, glm::vec4 color);
 
 // The part of a view root above the banner's band (`band` high; 0 leaves the whole root), called
 // "AboveBanner". Panels pinned to the bottom go in it, so that their resting anchored y of 0 is
@@ -79,6 +83,16 @@ LevelAndCoinsBar AddLevelAndCoinsBar(GameObject& root, std::string levelName, st
 
 // A gauge: a dark track with a fill image (horizontal fill from the left) inside it.
 Image& AddGauge(GameObject& parent, std::string name, const UiPlace& place, glm::vec4 fillColor);
+
+// A band across the whole width of the parent, `height` high, at its top or its bottom edge (pivot
+// on that edge): on a wide screen what is pinned to the band's corners reaches the screen's sides.
+UiPlace TopStrip(float height);
+UiPlace BottomStrip(float height);
+
+// A gold outline `margin` outside the parent's edges, hidden until shown: marks a row or a card.
+RectTransform& AddOutlineMark(GameObject& parent, std::string name, float margin, float width, float radius);
+// A dark pill with a short coloured word, such as IN USE.
+RectTransform& AddBadge(GameObject& parent, std::string name, const UiPlace& place, std::string_view text, glm::vec4 color);
 
 // Anchors at one point of the parent (0..1 each), with the pivot there too.
 UiPlace Pinned(glm::vec2 anchor, glm::vec2 position, glm::vec2 size);

@@ -13,6 +13,7 @@
 #include "progression/character_infor_controller.h"
 #include "services/sound_manager.h"
 #include "ui/character_view_controller.h"
+#include "ui/ui_lookup.h"
 #include "ui/view_manager.h"
 
 namespace Quillmoor {
@@ -57,7 +58,8 @@ void CharacterManager::Start() {
 
 void CharacterManager::Update() {
   const float now = static_cast<float>(Time::GameTime());
-  const glm::vec2 pointer = Input::PointerPosition();
+  // In the canvas's reference pixels, so one gesture moves the row alike on every screen.
+  const glm::vec2 pointer = Input::PointerPosition() * ReferencePixelsPerScreenPixel();
   if (Input::GetPointerDown() && !isSnaping) {
     const EventSystem* events = EventSystem::current();
     isClickedOnButton = events && events->currentSelectedGameObject() != nullptr;

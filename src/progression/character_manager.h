@@ -22,13 +22,13 @@ class CharacterManager : public Component {
   float snapingCharacterTime = 0.3f;
   float characterRotatingSpeed = 50.0f;
   float characterResetRotationSpeed = 180.0f;
-  float swipeThresholdX = 5.0f;
+  float swipeThresholdX = 5.0f;  // reference pixels of the canvas, like every swipe distance
   float scrollSpeedFactor = 0.25f;
 
   // Run-time state. The copies belong to this scene; list order is order of increasing Z.
   std::vector<CharacterInforController*> listCharacterInforController;
   CharacterInforController* currentCharacterController = nullptr;
-  glm::vec2 firstTouchPos{0.0f};
+  glm::vec2 firstTouchPos{0.0f};  // reference pixels
   float firstTouchTime = 0.0f;
   int currentCharacterIndex = 0;
   bool isSnaping = false;

@@ -32,6 +32,11 @@ void CoinManager::SetTotalCoins(int value) {
 }
 
 void CoinManager::SetCollectedCoins(int amount) {
+  collectedHeading_ = amount;
+  WriteCollectedCoins(amount);
+}
+
+void CoinManager::WriteCollectedCoins(int amount) {
   const int before = collectedCoins_;
   collectedCoins_ = amount;
   if (amount != before && Trace::Enabled()) {
@@ -89,6 +94,7 @@ Routine CoinManager::CRUpdateCoins(int index, int startCoins, int endCoins, floa
     SetCollectedCoins(endCoins);
     co_return;
   }
+  if (index != 0) collectedHeading_ = endCoins;
 
   // A count-down of the balance stays listed while it runs (also when it is stopped or its object
   // goes), so purchases can see where the balance is heading.
@@ -110,7 +116,7 @@ Routine CoinManager::CRUpdateCoins(int index, int startCoins, int endCoins, floa
     if (index == 0) {
       SetTotalCoins(value);
     } else {
-      SetCollectedCoins(value);
+      WriteCollectedCoins(value);
     }
     if (serial == 0) return;
     for (CountDown& c : countDowns_) {

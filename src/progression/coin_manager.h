@@ -25,7 +25,11 @@ class CoinManager : public Component {
   void SetTotalCoins(int value);
 
   int CollectedCoins() const { return collectedCoins_; }
+  // Sets the level's counter at once; a count of it still running is no longer where it heads.
   void SetCollectedCoins(int amount);
+  // Where the level's counter is heading: the end of the latest count of it, else its value. A claim
+  // made while a doubling still counts up pays this, so no coin is left behind unclaimable.
+  int CollectedCoinsHeading() const { return collectedHeading_; }
 
   // A random whole multiple of 5 from minRewardedCoins (included) to maxRewardedCoins (excluded),
   // rounded down to the multiple.
@@ -64,7 +68,10 @@ class CoinManager : public Component {
   };
   void ForgetCountDown(std::uint32_t serial);
 
+  void WriteCollectedCoins(int amount);
+
   int collectedCoins_ = 0;
+  int collectedHeading_ = 0;
   std::vector<CountDown> countDowns_;  // running count-downs of the balance
   std::uint32_t nextSerial_ = 1;
 };

@@ -75,6 +75,7 @@ AdOverlayView& AdOverlayView::Create(Scene& scene, AdScreen& screen) {
   ring.fillOrigin = UiFillOrigin::Top;
   ring.raycastTarget = false;
   view.ring_ = &ring;
+  view.countdown_ = ringBack.GetComponent<RectTransform>();
   view.seconds_ = &AddText(ringBack.gameObject(), "AdSeconds", UiPlace::Fill(), "", 56.0f, kWhite);
   view.seconds_->fontStyle = FontStyle::Bold;
 
@@ -101,8 +102,11 @@ void AdOverlayView::Refresh() {
   if (!screen_) return;
   const AdScreen& s = *screen_;
   if (UiSystem* ui = UiSystem::Current()) {
-    const CanvasViewport vp = Canvas::ComputeViewport(ui->screenSize());
+    // The overlay spans the canvas as it grows to the screen's shape.
+    const CanvasViewport vp = ui->viewport();
+    screen_->SetScreenSize(vp.size);
     screen_->SetViewport(vp.scale, vp.offset);
+    screen_->SetSafeInsets(vp.safeInsets.y, vp.safeInsets.w);
   }
 
   const bool showing = s.IsShowing();
@@ -123,6 +127,9 @@ void AdOverlayView::Refresh() {
     ring_->SetFillAmount(duration > 0.0 ? static_cast<float>(1.0 - s.elapsed() / duration) : 0.0f);
     const bool closable = s.CloseAvailable();
     if (close_->activeSelf() != closable) close_->SetActive(closable);
+    // Below a notch, whatever the screen's shape.
+    Place(*close_->GetComponent<RectTransform>(), s.CloseButtonRect());
+    Place(*countdown_, s.CountdownRect());
   } else {
     shownSeconds_ = -1;
     shownMessage_ = -1;

@@ -47,6 +47,7 @@ class AdOverlayView : public Component {
   Text* seconds_ = nullptr;
   GameObject* close_ = nullptr;
   RectTransform* banner_ = nullptr;
+  RectTransform* countdown_ = nullptr;
   Text* bannerText_ = nullptr;
   int shownSeconds_ = -1;
   int shownMessage_ = -1;

@@ -13,7 +13,8 @@
 namespace Quillmoor {
 
 float BaseViewController::EaseOutQuart(float u) {
-  const float v = u - 1.0f;
+  // A long frame can carry u past 1; beyond 2 the unclamped curve falls back to 0.
+  const float v = std::min(u, 1.0f) - 1.0f;
   return std::clamp(1.0f - v * v * v * v, 0.0f, 1.0f);
 }
 

@@ -44,7 +44,12 @@ void CharacterViewController::Update() {
 void CharacterViewController::UpdateCharacterInfor(CharacterInforController* characterInfor) {
   currentCharacterInforController = characterInfor;
   if (!characterInfor) return;
-  if (characterInfor->IsUnlocked()) {
+  if (charNameText) charNameText->SetText(characterInfor->characterName);
+  const CharacterContainer* container = Services::Characters();
+  const bool unlocked = characterInfor->IsUnlocked();
+  SetShown(inUseBadge, unlocked && container && container->SelectedCharacterIndex() == characterInfor->SequenceNumber());
+  SetShown(lockedBadge, !unlocked);
+  if (unlocked) {
     SetShown(unlockButton, false);
     SetShown(selectButton, true);
     return;

@@ -24,6 +24,9 @@ class CharacterViewController : public BaseViewController {
   Button* unlockButton = nullptr;
   Text* totalCoinsText = nullptr;
   Text* charPriceText = nullptr;
+  Text* charNameText = nullptr;         // the described ball's name
+  RectTransform* inUseBadge = nullptr;  // shown while the described ball is the one in use
+  RectTransform* lockedBadge = nullptr;  // shown while it is still to be bought
   // Looked up in the scene when the view opens if unset (the view outlives the scene).
   Weak<CharacterManager> characterManager;
   Weak<CharacterInforController> currentCharacterInforController;

@@ -91,6 +91,11 @@ void DailyRewardViewController::Update() {
 
 void DailyRewardViewController::UpdateClaimedPanelOfAllItems() {
   for (DailyRewardItemController* item : listDailyRewardItemController) item->HandleClaimedPanel();
+  // Today's card: the next reward, which is the first day's again once a cycle is all claimed.
+  const int count = static_cast<int>(listDailyRewardItemController.size());
+  int next = PreferenceStore::Instance().GetInt(PreferenceKeys::PPK_SAVED_DAILY_REWARD_CONFIGURATION_INDEX, 0);
+  if (next >= count) next = 0;
+  for (int i = 0; i < count; ++i) SetShown(listDailyRewardItemController[static_cast<std::size_t>(i)]->todayMark, i == next);
 }
 
 void DailyRewardViewController::OnClickClaimButton() {

@@ -25,6 +25,7 @@ class DailyRewardItemController : public Component {
   Text* rewardDayTxt = nullptr;
   Text* rewardedCoinTxt = nullptr;
   RectTransform* claimedPanel = nullptr;
+  RectTransform* todayMark = nullptr;  // the frame around the card of the reward to come
 
   // "DAY 3" for DAY_3, and the coins as a plain number.
   void OnSetup(Quillmoor::DayType dayType, int rewardedCoins);

@@ -40,13 +40,16 @@ void EndGameViewController::OnShow() {
   SetShown(replayLevelButtonTrans, !completed);
 
   const CoinManager* coins = Services::Coins();
-  if (!coins || coins->CollectedCoins() <= 0) {
+  const bool coinsToClaim = coins && coins->CollectedCoins() > 0;
+  if (!coinsToClaim) {
     SetShown(collectedCoinsFadeGroup, false);
   } else {
     SetShown(collectedCoinsFadeGroup, true);
     if (collectedCoinsFadeGroup) FadeInGroup(collectedCoinsFadeGroup, 0.5f, 0.75f);
     SetShown(doubleCoinButtonTrans, RewardedAdReady());
   }
+  // Leaving forfeits unclaimed coins, so the ways on wait until the claim: no one leaves by mistake.
+  ShowWaysOn(!coinsToClaim);
 
   const int level = PreferenceStore::Instance().GetInt(PreferenceKeys::PPK_SAVED_LEVEL, 1);
   if (currentLevelText) currentLevelText->SetText("Level: " + IntegerText(level));
@@ -72,9 +75,17 @@ void EndGameViewController::Update() {
 
 void EndGameViewController::OnClickClaimButton() {
   PlayClickSound();
-  if (CoinManager* coins = Services::Coins()) coins->AddTotalCoins(coins->CollectedCoins(), 0.25f);
+  // A doubling may still be counting up: pay where it is heading, not what it shows so far.
+  if (CoinManager* coins = Services::Coins()) coins->AddTotalCoins(coins->CollectedCoinsHeading(), 0.25f);
   // The claim button sits on this panel, so the coins can be claimed once per showing.
   SetShown(collectedCoinsFadeGroup, false);
+  ShowWaysOn(true);
+  if (mainButtonsPanelTrans) ScaleElement(mainButtonsPanelTrans, {0.0f, 0.0f}, {1.0f, 1.0f}, 0.5f);
+}
+
+void EndGameViewController::ShowWaysOn(bool shown) {
+  SetShown(mainButtonsPanelTrans, shown);
+  for (RectTransform* way : wayOutTrans) SetShown(way, shown);
 }
 
 void EndGameViewController::OnClickDoubleCoinButton() {

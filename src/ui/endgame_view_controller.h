@@ -4,6 +4,8 @@
 // Relies on the in-game controller's state, the wallet, the ad and share services and sound.
 #pragma once
 
+#include <vector>
+
 #include "ui/base_view_controller.h"
 
 namespace Quillmoor {
@@ -26,6 +28,8 @@ class EndGameViewController : public BaseViewController {
   RectTransform* replayLevelButtonTrans = nullptr;
   RectTransform* doubleCoinButtonTrans = nullptr;
   RectTransform* sunbrustImageTrans = nullptr;
+  // The buttons that leave the screen (home, balls); hidden with the play buttons until the coins are claimed.
+  std::vector<RectTransform*> wayOutTrans;
   Text* currentLevelText = nullptr;
   Text* totalCoinsText = nullptr;
   Text* collectedCoinsText = nullptr;
@@ -54,6 +58,9 @@ class EndGameViewController : public BaseViewController {
  protected:
   // The coin texts follow the wallet (and its count-ups) every frame.
   void Update() override;
+
+ private:
+  void ShowWaysOn(bool shown);
 };
 
 }  // namespace Quillmoor

@@ -29,7 +29,11 @@ void IngameViewController::OnShow() {
   }
   const IngameManager* game = IngameManager::Instance();
   if (levelText) levelText->SetText("Level: " + IntegerText(game ? game->CurrentLevel() : 0));
-  if (!(game && game->IsRevived()) && timeSlider) timeSlider->SetFillAmount(1.0f);
+  if (!(game && game->IsRevived())) {
+    // A fresh attempt shows its whole limit until the countdown's first step, not the last level's time.
+    if (timeSlider) timeSlider->SetFillAmount(1.0f);
+    if (timeText && game) timeText->SetText(IntegerText(static_cast<long long>(std::nearbyint(game->TotalTimeToComplete()))));
+  }
   SetShown(tutorialPanelTrans, !Utilities::IsShowTutorial());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/weak.h"
 #include "engine/storage/preference_store.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -31,6 +32,15 @@ const std::array<glm::vec4, 5> kRankColors = {{
     {0.0f, 0.0f, 1.0f, 1.0f},
     {0.0f, 1.0f, 0.0f, 1.0f},
     {1.0f, 0.0f, 1.0f, 1.0f},
+}};
+
+// Faces under the rank colours: dark for the four bright ones, pale for the blue, each 4.5:1 or more.
+const std::array<glm::vec4, 5> kRankBackgrounds = {{
+    {0.06f, 0.02f, 0.04f, 1.0f},
+    {0.09f, 0.08f, 0.03f, 1.0f},
+    {0.86f, 0.90f, 1.0f, 1.0f},
+    {0.03f, 0.08f, 0.05f, 1.0f},
+    {0.08f, 0.03f, 0.09f, 1.0f},
 }};
 
 const TextPattern& UsernamePattern() {
@@ -57,7 +67,15 @@ void LeaderboardItemController::OnSetup(int indexRank, const LeaderboardParams& 
     const glm::vec4& color = kRankColors[static_cast<std::size_t>(indexRank - 1)];
     if (usernameText) usernameText->SetColor(color);
     if (levelText) levelText->SetColor(color);
+    if (background) background->SetColor(kRankBackgrounds[static_cast<std::size_t>(indexRank - 1)]);
+  } else if (background) {
+    background->SetColor(plainBackground);
   }
+  MarkOwnRow(false);
+}
+
+void LeaderboardItemController::MarkOwnRow(bool own) {
+  SetShown(ownRowMark, own);
 }
 
 bool LeaderboardViewController::IsAcceptableUsername(std::string_view typed) {
@@ -216,7 +234,9 @@ Routine LeaderboardViewController::CRCreateLeaderboardItems(std::vector<Leaderbo
     // list reads in rank order.
     row->gameObject().SetActive(true);
     row->OnSetup(rank, listPlayerData[i]);
-    if (listPlayerData[i].Username() == saved && localUsernameText) {
+    const bool own = listPlayerData[i].Username() == saved;
+    row->MarkOwnRow(own);
+    if (own && localUsernameText) {
       localUsernameText->SetText("#" + IntegerText(rank) + ". " + listPlayerData[i].Username());
     }
     co_await Seconds{kRowInterval};

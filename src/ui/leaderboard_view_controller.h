@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/prefab.h"
 #include "services/leaderboard_params.h"
 #include "ui/base_view_controller.h"
@@ -15,6 +17,7 @@
 namespace Quillmoor {
 
 class CanvasGroup;
+class Image;
 class InputField;
 class Text;
 
@@ -23,9 +26,15 @@ class LeaderboardItemController : public Component {
   // Designer data.
   Text* usernameText = nullptr;
   Text* levelText = nullptr;
+  // The row's face: ranks 1 to 5 get one on which their colour reads, later ranks `plainBackground`.
+  Image* background = nullptr;
+  glm::vec4 plainBackground{1.0f};
+  // Shown on the player's own row.
+  RectTransform* ownRowMark = nullptr;
 
   // "#3. Name" and "Level: 12"; ranks 1 to 5 colour both texts, later ranks keep the template's.
   void OnSetup(int indexRank, const LeaderboardParams& data);
+  void MarkOwnRow(bool own);
 };
 
 class LeaderboardViewController : public BaseViewController {

@@ -14,14 +14,22 @@ std::optional<glm::vec2> FindShownElementOnScreen(UiSystem& ui, const std::strin
   return at;
 }
 
+float ScriptPixelsPerScreenPixel(glm::ivec2 screen) {
+  return screen.x > 0 ? Canvas::kReferenceSize.x / static_cast<float>(screen.x) : 1.0f;
+}
+
+float ReferencePixelsPerScreenPixel() {
+  const UiSystem* ui = UiSystem::Current();
+  const float scale = ui ? Canvas::ComputeViewport(ui->screenSize()).scale : 1.0f;
+  return scale > 0.0f ? 1.0f / scale : 1.0f;
+}
+
 std::optional<glm::vec2> FindShownElementCenter(const std::string& name) {
   UiSystem* ui = UiSystem::Current();
   if (!ui) return std::nullopt;
   const std::optional<glm::vec2> screen = FindShownElementOnScreen(*ui, name);
   if (!screen) return std::nullopt;
-  // Screen pixels to canvas space (origin at the centre, y up), then to reference pixels.
-  const glm::vec2 canvas = Canvas::ComputeViewport(ui->screenSize()).ScreenToCanvas(*screen);
-  return glm::vec2(canvas.x + Canvas::kReferenceSize.x * 0.5f, Canvas::kReferenceSize.y * 0.5f - canvas.y);
+  return *screen * ScriptPixelsPerScreenPixel(ui->screenSize());
 }
 
 }  // namespace Quillmoor

@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "gameplay/ingame_manager.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/http/http_client.h"
@@ -27,7 +28,6 @@
 #include "services/leaderboard_manager.h"
 #include "ui/character_view_controller.h"
 #include "ui/daily_reward_view_controller.h"
-#include "engine/ui/rect_transform.h"
 #include "ui/leaderboard_view_controller.h"
 #include "ui/view_support.h"
 #include "views_fixture.h"
@@ -170,6 +170,11 @@ TEST_F(LeaderboardScenario, ANameIsChosenSavedTrimmedRankedAndRaisedByACompleted
   Play("0 click CloseButton\n", 30);
   OpenBoard();
   EXPECT_EQ(OwnLine(), "#2. Ann Lee");
+  // The player's own row is marked on the board, and only it.
+  const auto& rows = views().LeaderboardViewController()->listLeaderboardItemController;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_FALSE(rows[0]->ownRowMark->gameObject().activeSelf());
+  EXPECT_TRUE(rows[1]->ownRowMark->gameObject().activeSelf());
   EXPECT_EQ(Fetch(std::string(kRead) + "/pipe"), "Bob Stone|7\nAnn Lee|1\n");
 
   Play("0 click CloseButton\n30 click PlayButton\n", 150);

@@ -77,7 +77,7 @@ TEST_F(ViewScenario, FirstLaunchThroughTheTutorialToTheSecondLevel) {
   EndGameViewController* end = views().EndGameViewController();
   ASSERT_EQ(views().ActiveViewType(), ViewType::ENDGAME_VIEW);
   EXPECT_TRUE(Active("LevelCompletedText"));
-  EXPECT_TRUE(Shown("NextLevelButton"));
+  EXPECT_FALSE(Shown("NextLevelButton"));  // until the coins are claimed
   EXPECT_EQ(TextIn(end, "CurrentLevelText"), "Level: 2");
   const int collected = coins().CollectedCoins();
   ASSERT_GT(collected, 0) << "the bot collects the first level's coins";

@@ -178,12 +178,16 @@ class Soak {
     }
     if (lastWasCompleted_) ++completed_;
 
+    // The ways on show once the level's coins are claimed (at once when there are none).
     const char* onwards = lastWasCompleted_ ? "NextLevelButton" : "ReplayLevelButton";
-    if (!game_.RunUntil([&] { return game_.Shown(onwards); }, 6.0)) return Fail(std::string("no ") + onwards);
+    if (!game_.RunUntil([&] { return game_.Shown(onwards) || game_.Shown("ClaimButton"); }, 6.0)) {
+      return Fail(std::string("no ") + onwards + " and no claim button");
+    }
     if (!CoinsBalance("at the end of level " + std::to_string(level))) return false;
     if (!CheckMemory(level)) return false;
 
     if (!ClaimCoins()) return false;
+    if (!game_.RunUntil([&] { return game_.Shown(onwards); }, 3.0)) return Fail(std::string("no ") + onwards);
     // Count-ups of the balance must not overlap (each keeps the end it was given), as in play,
     // where a claim's count-up has long ended before the player reaches the reward or the shop.
     if (lastWasCompleted_ && completed_ % 10 == 0) {

@@ -1,5 +1,5 @@
-// Layout maths: the canvas scaled into three window shapes, point and stretched anchors,
-// nesting, rotation, letterbox bars, and zero scales that must not break anything.
+// Layout maths: the canvas scaled into window shapes and grown to them, point and stretched
+// anchors, nesting, the safe area, rotation, letterbox bars, and zero scales that must not break anything.
 #include <cmath>
 
 #include "ui_fixture.h"
@@ -16,7 +16,7 @@ void ExpectBox(const UiRect& got, glm::vec2 min, glm::vec2 max) {
   EXPECT_NEAR(got.max.y, max.y, 0.01f);
 }
 
-TEST_F(LayoutTest, AnchorsResolveAtThreeWindowSizes) {
+TEST_F(LayoutTest, AnchorsResolveAtTheReferenceShape) {
   UiPlace corner = UiPlace::At({100, -50}, {200, 100}, {0, 1});
   corner.pivot = {0, 1};
   RectTransform& topLeft = AddElement(root(), "TopLeft", corner);
@@ -35,8 +35,7 @@ TEST_F(LayoutTest, AnchorsResolveAtThreeWindowSizes) {
     float scale;
     glm::vec2 offset;
   };
-  for (const Case& c : {Case{{540, 960}, 0.5f, {0, 0}}, Case{{1080, 1920}, 1.0f, {0, 0}},
-                        Case{{1280, 720}, 0.375f, {437.5f, 0}}}) {
+  for (const Case& c : {Case{{540, 960}, 0.5f, {0, 0}}, Case{{1080, 1920}, 1.0f, {0, 0}}}) {
     SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y);
     ui.SetScreenSize(c.screen);
     Frames();
@@ -57,21 +56,61 @@ TEST_F(LayoutTest, AnchorsResolveAtThreeWindowSizes) {
   }
 }
 
+TEST_F(LayoutTest, TheCanvasGrowsToEveryPortraitShapeAndKeepsEdgesInsideTheSafeArea) {
+  UiPlace corner = UiPlace::At({100, -50}, {200, 100}, {0, 1});
+  corner.pivot = {0, 1};
+  RectTransform& topLeft = AddElement(root(), "TopLeft", corner);
+  RectTransform& safe = AddElement(root(), "Safe", UiPlace::Fill());
+  safe.safeArea = SafeAreaFit::Inside;
+  RectTransform& backdrop = AddElement(safe.gameObject(), "Backdrop", UiPlace::Fill());
+  backdrop.safeArea = SafeAreaFit::Bleed;
+  struct Case {
+    glm::ivec2 screen;
+    glm::vec2 size;    // canvas area, layout units
+    glm::vec2 offset;  // its top-left corner on the screen
+  };
+  for (const Case& c : {Case{{1080, 2340}, {1080, 2340}, {0, 0}},     // 9:19.5
+                        Case{{720, 1600}, {1080, 2400}, {0, 0}},      // 9:20
+                        Case{{1440, 1920}, {1440, 1920}, {0, 0}},     // 3:4
+                        Case{{540, 1400}, {1080, 2520}, {0, 70}},     // taller than 9:21: bars
+                        Case{{1280, 720}, {1440, 1920}, {370, 0}}}) {  // landscape: side bars
+    SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y);
+    ui.SetScreenSize(c.screen);
+    // 90 px of notch on top, 40 px of gesture bar below.
+    ui.SetSafeInsets({0, 90, 0, 40});
+    Frames();
+    const CanvasViewport v = ui.viewport();
+    EXPECT_NEAR(v.size.x, c.size.x, 0.5f);
+    EXPECT_NEAR(v.size.y, c.size.y, 0.5f);
+    EXPECT_NEAR(v.offset.x, c.offset.x, 0.5f);
+    EXPECT_NEAR(v.offset.y, c.offset.y, 0.5f);
+    // An element pinned to the top-left corner sits at the screen's (or the bars') corner.
+    ExpectBox(topLeft.ScreenBounds(), c.offset + glm::vec2(100, 50) * v.scale, c.offset + glm::vec2(300, 150) * v.scale);
+    // Inside keeps clear of the insets (less any bar they reach into); Bleed covers them again.
+    const UiRect in = safe.ScreenBounds(), all = backdrop.ScreenBounds();
+    EXPECT_NEAR(in.min.y, std::max(90.0f, c.offset.y), 0.05f);
+    EXPECT_NEAR(in.max.y, static_cast<float>(c.screen.y) - std::max(40.0f, c.offset.y), 0.05f);
+    ExpectBox(all, c.offset, glm::vec2(c.screen) - c.offset);
+  }
+}
+
 TEST_F(LayoutTest, WideWindowIsPillarboxedWithTheBackgroundColour) {
   canvas->backgroundColor = {1, 0, 0, 1};
   AddImage(root(), "Panel", UiPlace::Fill(), {0, 0, 1, 1});
   ui.SetScreenSize({1280, 720});
   Frames();
   const UiImage& img = Draw();
-  // Bars left and right of the 405-pixel-wide portrait area; the panel fills the area.
-  EXPECT_EQ(PixelsNear(img, {{0, 0}, {437, 720}}, {1, 0, 0, 1}), 437 * 720);
-  EXPECT_EQ(PixelsNear(img, {{843, 0}, {1280, 720}}, {1, 0, 0, 1}), 437 * 720);
-  EXPECT_EQ(PixelsNear(img, {{438, 0}, {842, 720}}, {0, 0, 1, 1}), 404 * 720);
-  // A tall window gets bars above and below instead.
+  // Bars left and right of the 540-pixel-wide 3:4 area; the panel fills the area.
+  EXPECT_EQ(PixelsNear(img, {{0, 0}, {370, 720}}, {1, 0, 0, 1}), 370 * 720);
+  EXPECT_EQ(PixelsNear(img, {{910, 0}, {1280, 720}}, {1, 0, 0, 1}), 370 * 720);
+  EXPECT_EQ(PixelsNear(img, {{371, 0}, {909, 720}}, {0, 0, 1, 1}), 538 * 720);
+  // A tall phone is filled whole; one taller than 9:21 gets bars above and below instead.
   ui.SetScreenSize({540, 1200});
+  EXPECT_EQ(PixelsNear(Draw(), {{0, 0}, {540, 1200}}, {0, 0, 1, 1}), 540 * 1200);
+  ui.SetScreenSize({540, 1400});
   const UiImage& tall = Draw();
-  EXPECT_EQ(PixelsNear(tall, {{0, 0}, {540, 120}}, {1, 0, 0, 1}), 540 * 120);
-  EXPECT_EQ(PixelsNear(tall, {{0, 120}, {540, 1080}}, {0, 0, 1, 1}), 540 * 960);
+  EXPECT_EQ(PixelsNear(tall, {{0, 0}, {540, 70}}, {1, 0, 0, 1}), 540 * 70);
+  EXPECT_EQ(PixelsNear(tall, {{0, 70}, {540, 1330}}, {0, 0, 1, 1}), 540 * 1260);
 }
 
 TEST_F(LayoutTest, RotationTurnsAboutThePivotOnScreen) {

@@ -113,6 +113,43 @@ TEST_F(TextTest, DrawnTextShowsInkWhereItsAlignmentPutsIt) {
   EXPECT_EQ(InkIn(picture, box), 0);
 }
 
+TEST_F(TextTest, BestFitShrinksWhatWouldSpillAndCutsWithAnEllipsisAtItsFloor) {
+  Font* font = ui.glyphs().font(FontStyle::Bold);
+  ASSERT_NE(font, nullptr) << ui.fontError();
+  struct Case {
+    const char* text;
+    glm::vec2 box;
+    bool wrap, ellipsis;
+    bool shrinks, cut;
+  };
+  const std::string name(64, 'W');
+  for (const Case c : {Case{"500", {150, 110}, true, false, false, false},          // fits: untouched
+                       Case{"50000", {150, 110}, true, false, true, false},         // would break "500" / "00"
+                       Case{"1999999999", {300, 80}, false, false, true, false},    // too wide on its one line
+                       Case{"Watch a short video", {420, 200}, true, false, false, false},  // wraps between words
+                       Case{name.c_str(), {578, 116}, false, true, true, true}}) {
+    SCOPED_TRACE(c.text);
+    Text t;
+    t.SetText(c.text);
+    t.fontSize = 60.0f;
+    t.fontStyle = FontStyle::Bold;
+    t.wrap = c.wrap;
+    t.bestFit = true;
+    t.minFontSize = 34.0f;
+    t.ellipsis = c.ellipsis;
+    const TextLayout& l = t.Layout(font, c.box);
+    EXPECT_TRUE(TextFits(l, c.box));
+    EXPECT_EQ(t.fittedFontSize() < 60.0f, c.shrinks);
+    EXPECT_GE(t.fittedFontSize(), 34.0f);
+    EXPECT_EQ(t.shownText() != c.text, c.cut);
+    if (c.cut) {
+      EXPECT_EQ(t.shownText(), std::string(t.shownText().size() - 3, 'W') + "\u2026");
+    }
+    t.bestFit = false;  // the same text without the fit spills or breaks a word
+    EXPECT_EQ(!TextFits(t.Layout(font, c.box), c.box), c.shrinks);
+  }
+}
+
 TEST_F(TextTest, MissingGlyphsAndAMissingFontShowBoxes) {
   Text& t = AddText(root(), "Label", UiPlace::At({0, 0}, {800, 200}), "日本", 80, {1, 1, 1, 1});
   Frames();

@@ -1,7 +1,7 @@
 // The banner ad covers no control: every view, in each of its states, with the simulated ad-unit
 // banner up at the bottom (its size from the network, as in the game), has no shown button, input,
 // list or non-empty text of the views' canvas reaching into the banner's strip. Without a banner
-// network the views use the whole canvas.
+// network the views use the whole canvas. Each at 9:16, 9:19.5 with a notch and a gesture bar, and 3:4.
 #include <algorithm>
 #include <sstream>
 
@@ -25,9 +25,17 @@ struct Coverage {
   bool Checked(const std::string& name) const { return std::find(checked.begin(), checked.end(), name) != checked.end(); }
 };
 
-class BannerClearanceTest : public ViewsTest {
+struct Shape {
+  glm::ivec2 screen;
+  glm::vec4 safeInsets;  // screen pixels: left, top, right, bottom
+};
+
+class BannerClearanceTest : public ViewsTest, public ::testing::WithParamInterface<Shape> {
  protected:
-  BannerClearanceTest() { AttachAds(); }
+  BannerClearanceTest() : ViewsTest(GetParam().screen) {
+    ui.SetSafeInsets(GetParam().safeInsets);
+    AttachAds();
+  }
 
   // Opens `scene` and waits for the banner; the strip is where the network put it.
   void OpenWithBanner(const std::string& scene, bool autoplay = false) {
@@ -35,7 +43,8 @@ class BannerClearanceTest : public ViewsTest {
     ASSERT_TRUE(RunUntil([&] { return ads->screen().BannerShown(); }, 5.0)) << "no banner came up";
     strip = ads->screen().BannerRect();
     ASSERT_GT(strip.height, 0.0f);
-    ASSERT_GE(strip.y + strip.height, 1919.0f) << "the banner sits at the bottom";
+    const CanvasViewport vp = ui.viewport();
+    EXPECT_NEAR(strip.y + strip.height, vp.size.y - vp.safeInsets.w, 1.0f) << "the banner sits on the safe area's bottom";
   }
 
   // Every shown control of the views' canvas: its on-screen rectangle (inside its clip) mapped to
@@ -84,7 +93,7 @@ class BannerClearanceTest : public ViewsTest {
   AdRect strip;
 };
 
-TEST_F(BannerClearanceTest, HomeAndTheMenusOpenedFromIt) {
+TEST_P(BannerClearanceTest, HomeAndTheMenusOpenedFromIt) {
   OpenWithBanner("Home");
   ASSERT_TRUE(WaitForRewardedAd());  // the free-coins button shows
   RunFor(1.2);
@@ -119,7 +128,7 @@ TEST_F(BannerClearanceTest, HomeAndTheMenusOpenedFromIt) {
   ExpectClear("leaderboard board", {"LeaderboardList", "LocalUsernameText", "UsernameText"});
 }
 
-TEST_F(BannerClearanceTest, TheBallShopInBothOfItsButtons) {
+TEST_P(BannerClearanceTest, TheBallShopInBothOfItsButtons) {
   prefs.SetInt(PreferenceKeys::PPK_TOTAL_COINS, 800);
   OpenWithBanner("Character");
   RunFor(1.0);
@@ -130,7 +139,7 @@ TEST_F(BannerClearanceTest, TheBallShopInBothOfItsButtons) {
   ExpectClear("ball shop, locked ball", {"UnlockButton", "CharPriceText"});
 }
 
-TEST_F(BannerClearanceTest, PlayFromTheTutorialThroughReviveToBothEnds) {
+TEST_P(BannerClearanceTest, PlayFromTheTutorialThroughReviveToBothEnds) {
   OpenWithBanner("Ingame");
   ASSERT_TRUE(WaitForRewardedAd());  // the revive offer and the double-coins button show
   RunFor(0.5);
@@ -149,15 +158,21 @@ TEST_F(BannerClearanceTest, PlayFromTheTutorialThroughReviveToBothEnds) {
   ExpectClear("level failed", {"ReplayLevelButton", "HomeButton", "CharacterButton", "ShareButton"});
 }
 
-TEST_F(BannerClearanceTest, ACompletedLevelWithItsCoins) {
+TEST_P(BannerClearanceTest, ACompletedLevelWithItsCoins) {
   prefs.SetInt(PreferenceKeys::PPK_TUTORIAL, 1);
   OpenWithBanner("Ingame", true);
   ASSERT_TRUE(WaitForRewardedAd());  // the double-coins button shows
   ASSERT_TRUE(RunUntil([] { return IngameManager::Instance()->IngameState() == IngameState::Ingame_CompleteLevel; }, 60.0));
   RunFor(2.5);
-  ExpectClear("level completed",
-              {"NextLevelButton", "ClaimButton", "DoubleCoinButton", "HomeButton", "CharacterButton", "ShareButton"});
+  ExpectClear("level completed", {"ClaimButton", "DoubleCoinButton", "ShareButton"});
+  ASSERT_TRUE(Click("ClaimButton"));
+  RunFor(0.6);
+  ExpectClear("coins claimed", {"NextLevelButton", "HomeButton", "CharacterButton", "ShareButton"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BannerClearanceTest,
+                         ::testing::Values(Shape{{1080, 1920}, glm::vec4(0.0f)}, Shape{{1080, 2340}, {0, 132, 0, 63}},
+                                           Shape{{1440, 1920}, glm::vec4(0.0f)}));
 
 // A game without a banner network (the browser's) uses the whole canvas: home's bottom row rests
 // on its bottom edge, the captions inside the strip a banner would take.

@@ -17,7 +17,7 @@
 namespace Quillmoor::testing {
 namespace {
 
-class FeedbackPictures : public ViewPictures {
+class FeedbackPictures : public PicturesTest {
  protected:
   void Play(int level, bool autoplay, int seconds = 0) { OpenLevel(level, autoplay, seconds); }
   IngameManager& game() { return *IngameManager::Instance(); }

@@ -107,8 +107,9 @@ TEST(DepthLine, RoundsDownSoOnlyTheBottomReadsWhole) {
 
 TEST_F(FeedbackViewsTest, TheReviveOfferTicksEachSecondItHasLeft) {
   StartTrace();
-  SetRewardedAdReadyForTests(true);
+  LetRewardedAdsFill();
   StartPlaying();
+  ASSERT_TRUE(WaitForRewardedAd());
   PlayerController::Instance()->PlayerDied();
   game().HandlePlayerDied();
   ASSERT_TRUE(RunUntil([&] { return views().ActiveViewType() == ViewType::REVIVE_VIEW; }, 2.0));

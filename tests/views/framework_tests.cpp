@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "builders/view_manager_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/base_view_controller.h"
@@ -20,12 +21,13 @@ class TestView : public BaseViewController {
   const char* ControllerName() const override { return "TestView"; }
 };
 
-TEST(EaseOutQuart, FollowsTheQuarticCurveAndStaysInsideZeroToOne) {
+TEST(EaseOutQuart, FollowsTheQuarticCurveAndHoldsItsEndPastOne) {
   struct Case {
     float u, e;
   };
+  // Past u = 1 (a long frame at the end of a slide) the curve stays at its end.
   for (const Case c : {Case{0.0f, 0.0f}, Case{0.25f, 1.0f - 0.31640625f}, Case{0.5f, 0.9375f}, Case{1.0f, 1.0f},
-                       Case{1.5f, 0.9375f}, Case{-1.0f, 0.0f}, Case{3.0f, 0.0f}}) {
+                       Case{1.5f, 1.0f}, Case{-1.0f, 0.0f}, Case{3.0f, 1.0f}}) {
     EXPECT_FLOAT_EQ(BaseViewController::EaseOutQuart(c.u), c.e) << "u = " << c.u;
   }
 }
@@ -59,6 +61,23 @@ TEST_F(AnimationTest, MoveStepsInTheStartingFrameAndLandsOnTheEnd) {
   }
   RunFor(0.5);
   EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 0.0f);
+}
+
+TEST_F(AnimationTest, OneLongFrameLateInAnEntranceStillLandsEveryRoutineOnItsEnd) {
+  rect->SetAnchoredPosition({0.0f, 150.0f});
+  view->MoveElement(rect, {0.0f, 150.0f}, {0.0f, 0.0f}, 0.5f);
+  GameObject& other = view->gameObject().AddChild("Button");
+  RectTransform* button = &other.AddComponent<RectTransform>();
+  view->ScaleElement(button, {0.0f, 0.0f}, {1.0f, 1.0f}, 0.5f);
+  view->FadeInGroup(group, 0.5f, 0.0f);
+  RunFor(0.4);
+  ASSERT_GT(rect->anchoredPosition().y, 0.0f);
+  // The capped frame after a pause or a focus loss.
+  engine.RunFrame(Time::kMaxDeltaTime);
+  Frames(2);
+  EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 0.0f);
+  EXPECT_FLOAT_EQ(button->localScale().x, 1.0f);
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
 }
 
 TEST_F(AnimationTest, MoveLeavesAnElementThatRoundsToTheEndWhereItIs) {

@@ -22,6 +22,7 @@ namespace {
 
 class CarouselTest : public ViewsTest {
  protected:
+  explicit CarouselTest(glm::ivec2 screen = {1080, 1920}) : ViewsTest(screen) {}
   CharacterManager& carousel() { return *Find<CharacterManager>("CharacterManager"); }
   float Z(int i) { return carousel().listCharacterInforController[static_cast<std::size_t>(i)]->transform().position().z; }
   float Scale(int i) { return carousel().listCharacterInforController[static_cast<std::size_t>(i)]->transform().localScale().x; }
@@ -45,9 +46,10 @@ TEST_F(CarouselTest, RowStandsAroundTheStoredBallWhichIsLargeAndSpinning) {
     prefs.SetInt(PreferenceKeys::PPK_SELECTED_CHARACTER, stored);
     Open("Character");
     ASSERT_EQ(carousel().listCharacterInforController.size(), 9u);
-    for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(Z(i), 10.0f * static_cast<float>(i - current));
+    const float space = carousel().characterSpace;  // the shop's own spacing and front scale
+    for (int i = 0; i < 9; ++i) EXPECT_FLOAT_EQ(Z(i), space * static_cast<float>(i - current));
     EXPECT_EQ(Current()->SequenceNumber(), current);
-    EXPECT_FLOAT_EQ(Scale(current), 2.0f);
+    EXPECT_FLOAT_EQ(Scale(current), carousel().characterScale);
     EXPECT_TRUE(Current()->IsRotating());
     EXPECT_EQ(views().ActiveViewType(), ViewType::CHARACTER_VIEW);
   }
@@ -55,23 +57,75 @@ TEST_F(CarouselTest, RowStandsAroundTheStoredBallWhichIsLargeAndSpinning) {
 
 TEST_F(CarouselTest, ShortSwipeSnapsBackLongSwipeTakesTheNeighbour) {
   Open("Character");
-  // 60 px a frame: 60 / (1/60) / 10 * 0.25 / 60 = 1.5 units a frame toward -Z.
+  // The shop's swipe gain follows its spacing: 60 px a frame is 0.15 of a space a frame toward -Z
+  // (60 / (1/60) / 10 * factor / 60 = 6 * factor units, with factor = 0.025 * space).
+  const float space = carousel().characterSpace;
+  EXPECT_NEAR(carousel().scrollSpeedFactor, 0.025f * space, 1e-6f);
   Swipe(800.0f, -60.0f, 2);
   EXPECT_EQ(Current()->SequenceNumber(), 0);
   Frames(30);
   EXPECT_NEAR(Z(0), 0.0f, 1e-4f);
-  EXPECT_NEAR(Scale(0), 2.0f, 1e-4f);
+  EXPECT_NEAR(Scale(0), carousel().characterScale, 1e-4f);
 
-  Swipe(800.0f, -60.0f, 4);  // 6 units: ball 1 stands at Z = 4
+  Swipe(800.0f, -60.0f, 4);  // 0.6 of a space: ball 1 stands nearest
   EXPECT_EQ(Current()->SequenceNumber(), 1);
   EXPECT_FALSE(carousel().listCharacterInforController[0]->IsRotating());
   EXPECT_TRUE(carousel().isSnaping);
   Frames(30);
   EXPECT_FALSE(carousel().isSnaping);
   EXPECT_NEAR(Z(1), 0.0f, 1e-4f);
-  EXPECT_NEAR(Z(0), -10.0f, 1e-4f);
+  EXPECT_NEAR(Z(0), -space, 1e-4f);
   EXPECT_TRUE(Current()->IsRotating());
   EXPECT_EQ(TextIn(views().CharacterViewController(), "CharPriceText"), "250");
+}
+
+// One gesture, a fixed share of the screen's width, on screens of different pixel density.
+class SwipeOnScreenTest : public CarouselTest, public ::testing::WithParamInterface<glm::ivec2> {
+ protected:
+  SwipeOnScreenTest() : CarouselTest(GetParam()) {}
+};
+
+TEST_P(SwipeOnScreenTest, TheSameGestureMovesTheRowTheSameWayOnEveryScreen) {
+  Open("Character");
+  const float px = static_cast<float>(GetParam().x) / 1080.0f;  // screen pixels per reference pixel
+  // 4 frames of 60 reference pixels: 0.6 of a space toward -Z, so ball 1 stands nearest.
+  Input::Queue({PointerEventKind::Down, {800.0f * px, 900.0f * px}});
+  Frames(1);
+  for (int i = 1; i <= 4; ++i) {
+    Input::Queue({PointerEventKind::Move, {(800.0f - 60.0f * static_cast<float>(i)) * px, 900.0f * px}});
+    Frames(1);
+  }
+  EXPECT_NEAR(Z(1), 0.4f * carousel().characterSpace, 0.02f);
+  Input::Queue({PointerEventKind::Up, {560.0f * px, 900.0f * px}});
+  Frames(30);
+  EXPECT_EQ(Current()->SequenceNumber(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, SwipeOnScreenTest,
+                         ::testing::Values(glm::ivec2(540, 960), glm::ivec2(1080, 1920), glm::ivec2(1170, 2080)));
+
+TEST_F(CarouselTest, TheBallInFrontIsNamedAndMarkedInUseOrLocked) {
+  prefs.SetInt(PreferenceKeys::PPK_TOTAL_COINS, 300);
+  Open("Character");
+  Frames(40);
+  CharacterViewController& view = *views().CharacterViewController();
+  struct Look {
+    std::string name;
+    bool inUse, locked;
+  };
+  auto look = [&] { return Look{view.charNameText->text(), IsShown(view.inUseBadge), IsShown(view.lockedBadge)}; };
+  auto expect = [&](const Look& want) {
+    const Look got = look();
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(got.inUse, want.inUse) << want.name;
+    EXPECT_EQ(got.locked, want.locked) << want.name;
+  };
+  expect({"Cherry", true, false});
+  Swipe(800.0f, -60.0f, 4);
+  Frames(30);
+  expect({"Lagoon", false, true});
+  ASSERT_TRUE(Click("UnlockButton"));
+  expect({"Lagoon", false, false});  // bought, not yet the one in use
 }
 
 TEST_F(CarouselTest, ASelectionLeftByAnEarlierPressDoesNotStopTheNextSwipe) {
@@ -142,6 +196,15 @@ TEST_F(DailyRewardTest, ClaimMarksTheDayCountsDownAndTheCycleRestarts) {
   EXPECT_EQ(TextIn(&view, "RewardCoinText"), "50");
   EXPECT_TRUE(Shown("ClaimButton"));
   EXPECT_FALSE(IsShown(view.listDailyRewardItemController[0]->claimedPanel));
+  // Today's card is marked, and only it.
+  auto today = [&] {
+    std::vector<int> marked;
+    for (int i = 0; i < 9; ++i) {
+      if (IsShown(view.listDailyRewardItemController[static_cast<std::size_t>(i)]->todayMark)) marked.push_back(i);
+    }
+    return marked;
+  };
+  EXPECT_EQ(today(), std::vector<int>{0});
 
   ASSERT_TRUE(Click("ClaimButton"));
   RunFor(1.0);
@@ -149,6 +212,7 @@ TEST_F(DailyRewardTest, ClaimMarksTheDayCountsDownAndTheCycleRestarts) {
   EXPECT_EQ(TextIn(&view, "RewardCoinText"), "75");
   EXPECT_TRUE(IsShown(view.listDailyRewardItemController[0]->claimedPanel));
   EXPECT_FALSE(IsShown(view.listDailyRewardItemController[1]->claimedPanel));
+  EXPECT_EQ(today(), std::vector<int>{1});
   Time::AdvanceLocalClock(60.0);
   Frames(1);
   EXPECT_FALSE(Shown("ClaimButton"));
@@ -166,6 +230,7 @@ TEST_F(DailyRewardTest, ClaimMarksTheDayCountsDownAndTheCycleRestarts) {
   Frames(1);
   EXPECT_TRUE(IsShown(view.listDailyRewardItemController[8]->claimedPanel));
   EXPECT_EQ(TextIn(&view, "RewardCoinText"), "50");
+  EXPECT_EQ(today(), std::vector<int>{0});  // the coming cycle's first day
   Time::SetLocalClock({2024, 3, 11, 12, 0, 1});
   Frames(1);
   EXPECT_FALSE(IsShown(view.listDailyRewardItemController[8]->claimedPanel));

@@ -1,9 +1,12 @@
-// Fixture for pictures of the views: the real GLES 3 backend under Mesa (EGL surfaceless) at
-// 540x960 with the UI painted, a snapshot of the last frame (written as a PNG when
-// QUILLMOOR_VIEWS_PNG_DIR is set) and colour checks at shown elements.
+// Fixture for pictures of the views: the real GLES 3 backend under Mesa (EGL surfaceless) at a
+// given screen size (540x960 unless told) with the UI painted, a snapshot of the last frame
+// (written as <name><suffix>.png when QUILLMOOR_VIEWS_PNG_DIR is set) and colour checks at shown
+// elements.
 #pragma once
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "engine/render/gl/egl_offscreen.h"
 #include "engine/render/gl/gl_render_system.h"
@@ -12,11 +15,10 @@
 
 namespace Quillmoor::testing {
 
-constexpr int kW = 540, kH = 960;
-
-class ViewPictures : public ViewsTest {
+class PicturesTest : public ViewsTest {
  protected:
-  ViewPictures() : ViewsTest({kW, kH}), bridge(ui) {}
+  explicit PicturesTest(glm::ivec2 size = {540, 960}, std::string suffix = "")
+      : ViewsTest(size), kW(size.x), kH(size.y), suffix_(std::move(suffix)), bridge(ui) {}
   void SetUp() override {
     auto ctx = OffscreenGlContext::Create(kW, kH);
     ASSERT_TRUE(ctx.context) << ctx.error;
@@ -34,7 +36,7 @@ class ViewPictures : public ViewsTest {
   // The last frame; written as <name>.png when asked for.
   const ScreenPixels& Snap(const std::string& name) {
     EXPECT_TRUE(render->ReadScreen(screen));
-    if (const char* dir = std::getenv("QUILLMOOR_VIEWS_PNG_DIR")) WritePngAtomically(screen, std::string(dir) + "/" + name + ".png");
+    if (const char* dir = std::getenv("QUILLMOOR_VIEWS_PNG_DIR")) WritePngAtomically(screen, std::string(dir) + "/" + name + suffix_ + ".png");
     return screen;
   }
   // Colour at a shown element's centre, moved by `offset` screen pixels (off its label).
@@ -51,6 +53,8 @@ class ViewPictures : public ViewsTest {
 
   std::unique_ptr<OffscreenGlContext> context;
   std::unique_ptr<RenderSystem> render;
+  const int kW, kH;
+  const std::string suffix_;
   UiRenderBridge bridge;
   ScreenPixels screen;
 };

@@ -112,6 +112,9 @@ TEST_F(PlayViewsTest, TheTutorialHoldsPlayUntilItIsClosedOnce) {
   StartTrace();
   Open("Ingame");
   ASSERT_TRUE(RunUntil([&] { return Shown("CloseTutorialButton"); }, 0.5));
+  // The clock reads the level's limit under the card, before any countdown step.
+  const std::string limit = std::to_string(static_cast<int>(game().TotalTimeToComplete()));
+  EXPECT_EQ(TextIn(&hud(), "TimeText"), limit);
   const float time = game().CurrentTime();
   RunFor(2.0);
   EXPECT_EQ(game().IngameState(), IngameState::Ingame_GameOver);  // not started
@@ -126,9 +129,14 @@ TEST_F(PlayViewsTest, TheTutorialHoldsPlayUntilItIsClosedOnce) {
   ASSERT_GE(click, 0);
   EXPECT_LT(click, playing);
 
-  // The next level starts by itself, without the panel.
+  RunFor(2.0);
+  ASSERT_NE(TextIn(&hud(), "TimeText"), limit);
+
+  // The next level starts by itself, without the panel, its clock on its own limit from the start.
   engine.LoadSceneNow("Ingame");
   Frames(2);
+  ASSERT_NE(game().IngameState(), IngameState::Ingame_Playing);
+  EXPECT_EQ(TextIn(&hud(), "TimeText"), std::to_string(static_cast<int>(game().TotalTimeToComplete())));
   EXPECT_FALSE(Active("TutorialPanel"));
   EXPECT_TRUE(RunUntil([&] { return game().IngameState() == IngameState::Ingame_Playing; }, 0.3));
 }
@@ -250,8 +258,10 @@ TEST_F(PlayViewsTest, ACompletedLevelOffersItsCoinsOnceWithACountUp) {
   game().CompletedLevel();
   ASSERT_TRUE(RunUntil([&] { return views().ActiveViewType() == ViewType::ENDGAME_VIEW; }, 1.5));
   EXPECT_TRUE(Active("LevelCompletedText"));
-  EXPECT_TRUE(Active("NextLevelButton"));
   EXPECT_FALSE(Active("ReplayLevelButton"));
+  // Claim comes first: the ways on (and their forfeit of the coins) wait for it.
+  for (const char* away : {"NextLevelButton", "HomeButton", "CharacterButton"}) EXPECT_FALSE(Active(away)) << away;
+  EXPECT_TRUE(end().gameObject().FindChild("ShareButton")->activeInHierarchy());  // sharing does not leave
   EXPECT_EQ(TextIn(&end(), "CurrentLevelText"), "Level: 6");
   EXPECT_EQ(TextIn(&end(), "CollectedCoinsText"), "40");
   EXPECT_FALSE(Active("DoubleCoinButton"));  // no rewarded ad is ready
@@ -272,6 +282,9 @@ TEST_F(PlayViewsTest, ACompletedLevelOffersItsCoinsOnceWithACountUp) {
   ASSERT_TRUE(Click("ClaimButton"));
   EXPECT_FALSE(Active("CollectedCoinsPanel"));
   EXPECT_FALSE(Shown("ClaimButton"));
+  EXPECT_TRUE(Active("NextLevelButton"));
+  EXPECT_FALSE(Active("ReplayLevelButton"));
+  EXPECT_TRUE(Shown("HomeButton"));
   RunFor(0.3);
   const int midway = std::stoi(TextIn(&end(), "Amount"));  // the top panel's balance
   EXPECT_GT(midway, 100);
@@ -282,26 +295,29 @@ TEST_F(PlayViewsTest, ACompletedLevelOffersItsCoinsOnceWithACountUp) {
   EXPECT_EQ(IndexOf(AllLines(), {"\"clip\":\"button\""}) >= 0, true);
 }
 
-TEST_F(PlayViewsTest, ADoubledPayoutIsClaimedInFull) {
+// Frames between the ad's payout and the claim; the payout waits 0.1 s, then counts up over 0.25 s.
+class DoubledClaimTest : public PlayViewsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DoubledClaimTest, ADoubledPayoutIsClaimedInFullHoweverSoonTheClaimComes) {
   LetRewardedAdsFill();
+  prefs.SetInt(PreferenceKeys::PPK_TOTAL_COINS, 100);
   StartPlaying();
-  coins().SetCollectedCoins(40);
+  coins().SetCollectedCoins(34);
   game().CompletedLevel();
   ASSERT_TRUE(RunUntil([&] { return views().ActiveViewType() == ViewType::ENDGAME_VIEW; }, 1.5));
   RunFor(1.5);
-  ASSERT_TRUE(Shown("DoubleCoinButton"));
   ASSERT_TRUE(Click("DoubleCoinButton"));
   EXPECT_FALSE(Active("DoubleCoinButton"));
-  EXPECT_TRUE(Shown("ClaimButton"));
+  ASSERT_TRUE(Shown("ClaimButton"));
   // What the ad service does when the ad pays: the level's coins count up to twice.
-  coins().AddCollectedCoins(40, 0.1f);
-  RunFor(0.6);
-  EXPECT_EQ(TextIn(&end(), "CollectedCoinsText"), "80");
-  const int before = coins().TotalCoins();
+  coins().StartRoutine(coins().CRUpdateCoins(1, 34, 68, 0.1f));
+  Frames(GetParam());
   ASSERT_TRUE(Click("ClaimButton"));
-  RunFor(0.8);
-  EXPECT_EQ(coins().TotalCoins(), before + 80);
+  RunFor(1.0);
+  EXPECT_EQ(coins().TotalCoins(), 168);
 }
+
+INSTANTIATE_TEST_SUITE_P(BeforeDuringAndAfterTheCount, DoubledClaimTest, ::testing::Values(0, 9, 30));
 
 TEST_F(PlayViewsTest, TheEndViewStaysUpUntilTheLoadingViewAndTheNextLevelStarts) {
   StartTrace();

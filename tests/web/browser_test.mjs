@@ -9,7 +9,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { launchBrowser, serveFolder } from './cdp.mjs';
+import { element, launchBrowser, serveFolder } from './cdp.mjs';
 import { decodePng } from './png.mjs';
 
 const [buildDir, outDir] = process.argv.slice(2);
@@ -38,16 +38,6 @@ async function openGame(profile) {
   return browser;
 }
 
-async function element(page, name, ms = 10000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const at = await page.evaluate(`Module.qmFindElement(${JSON.stringify(name)})`);
-    if (at) return at;
-    if (Date.now() > end) throw new Error(`${name} is not shown`);
-    await sleep(50);
-  }
-}
-
 // Over `ms`: frames per second of the page's animation-frame loop (the game draws in every one),
 // and the mean and longest time a frame spent in the game itself.
 function measureFrames(page, ms) {
@@ -63,10 +53,11 @@ function measureFrames(page, ms) {
   })`);
 }
 
-// The game's screen is letterboxed to 9:16 in the middle of the page; `at(fx, fy)` is the pixel at
-// that fraction of it.
+// The game's screen fills any portrait page from 9:21 to 3:4 (bars only beyond); `at(fx, fy)` is
+// the pixel at that fraction of it.
 function gameScreen(png) {
-  const gw = Math.min(png.width, png.height * 9 / 16), gh = gw * 16 / 9;
+  const aspect = Math.min(Math.max(png.width / png.height, 9 / 21), 3 / 4);
+  const gw = Math.min(png.width, png.height * aspect), gh = gw / aspect;
   const gx = (png.width - gw) / 2, gy = (png.height - gh) / 2;
   return (fx, fy) => png.pixel(gx + fx * gw, gy + fy * gh);
 }
@@ -76,12 +67,110 @@ function gameScreen(png) {
 function homePixels(png) {
   const at = gameScreen(png);
   const sky = [at(0.08, 0.42), at(0.92, 0.30), at(0.10, 0.50)];
-  const tower = [at(0.15, 0.64), at(0.85, 0.70), at(0.30, 0.79), at(0.70, 0.79)];
+  const tower = [at(0.15, 0.64), at(0.85, 0.70), at(0.30, 0.79), at(0.70, 0.79), at(0.25, 0.70), at(0.75, 0.64)];
   return { sky, tower, skyOk: sky.every(isBlueSky), towerOk: tower.filter(isRing).length >= 3 && !tower.some(isBlueSky) };
 }
 
 const isBlueSky = ([r, g, b]) => b > r + 40 && b > 120;
 const isRing = ([r, g, b]) => r > b + 60 && r > 150;
+
+// Phone shapes: the page filled edge to edge (the top and bottom rows carry the scene, not a bar of
+// the canvas's night blue), controls inside the safe area the page reports, and every Home button
+// found and pressed by name. `insets` are CSS pixels, as DevTools emulates a notch and a home bar.
+async function shapeScenario({ width, height, scale, insets }) {
+  const shape = `${width}x${height} at pixel ratio ${scale}`;
+  const shapeProfile = mkdtempSync(join(tmpdir(), 'quillmoor-shape-'));
+  const b = await launchBrowser(shapeProfile, { width, height, scale });
+  try {
+    const { page } = b;
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+    if (insets) await page.send('Emulation.setSafeAreaInsetsOverride', { insets });
+    await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1` });
+    await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, 0, 'Home view');
+    await sleep(1500);
+    const shot = await page.screenshot();
+    writeFileSync(join(outDir, `home-${width}x${height}.png`), shot);
+    const png = decodePng(shot);
+    const row = (y) => [0.05, 0.3, 0.5, 0.7, 0.95].map((f) => png.pixel(Math.floor(f * (png.width - 1)), y));
+    const bar = ([r, g, b]) => Math.abs(r - 18) < 8 && Math.abs(g - 23) < 8 && Math.abs(b - 51) < 8;
+    const black = ([r, g, b]) => r + g + b < 12;
+    const top = row(0), bottom = row(png.height - 1);
+    check(png.width === width * scale && png.height === height * scale &&
+      top.every(isBlueSky) && ![...top, ...bottom].some((p) => bar(p) || black(p)),
+      `${shape}: no band, the scene reaches the top and bottom rows (${top.join(' / ')} … ${bottom.join(' / ')})`);
+    const safeTop = insets ? insets.top : 0, safeBottom = insets ? insets.bottom : 0;
+    const reachable = async (names) => {
+      const missing = [];
+      for (const name of names) {
+        // Slides may still be under way on a loaded machine: each gets a few seconds to arrive.
+        const at = await element(page, name, 5000).catch(() => null);
+        if (!at || at[0] < 0 || at[0] > width || at[1] < safeTop || at[1] > height - safeBottom) missing.push(name);
+      }
+      return missing;
+    };
+    const home = await reachable(['PlayButton', 'CharacterButton', 'RewardButton', 'SettingButton']);
+    const settings = await element(page, 'SettingButton');
+    await page.tap(settings[0], settings[1]);
+    await sleep(900);
+    const side = await reachable(['ShareButton', 'SoundButton', 'MusicButton', 'LeaderboardButton', 'RateAppButton',
+      'RemoveAdsButton']);
+    let mark = page.trace().length;
+    const reward = await element(page, 'RewardButton');
+    await page.tap(reward[0], reward[1]);
+    const rewardView = await page.waitForTrace((e) => e.event === 'view_shown', 5000, mark, 'reward view');
+    await sleep(900);
+    const inReward = await reachable(['ClaimButton', 'CloseButton']);
+    const close = await element(page, 'CloseButton');
+    await page.tap(close[0], close[1]);
+    await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 5000, mark, 'home again');
+    await sleep(900);
+    mark = page.trace().length;
+    const play = await element(page, 'PlayButton');
+    await page.tap(play[0], play[1]);
+    const started = await page.waitForTrace((e) => e.event === 'level_started', 15000, mark, 'level start');
+    check(home.length + side.length + inReward.length === 0 && rewardView.view === 'DailyRewardViewController' && started.level === 1,
+      `${shape}: every Home, side and reward button is inside the safe area and works by name ` +
+      `(missing: ${[...home, ...side, ...inReward].join(', ') || 'none'})`);
+    await sleep(1200);
+    const hud = await reachable(['CloseTutorialButton', 'LevelText']);
+    writeFileSync(join(outDir, `tutorial-${width}x${height}.png`), await page.screenshot());
+    check(hud.length === 0, `${shape}: the tutorial and the HUD's level inside the safe area (missing: ${hud.join(', ') || 'none'})`);
+  } finally {
+    await b.close();
+    rmSync(shapeProfile, { recursive: true, force: true, maxRetries: 10 });
+  }
+}
+
+// A phone held sideways: the page's "turn your phone" screen covers the game, which stands still
+// under it; turned upright, the screen goes and Home comes.
+async function sidewaysScenario() {
+  const sidewaysProfile = mkdtempSync(join(tmpdir(), 'quillmoor-sideways-'));
+  const b = await launchBrowser(sidewaysProfile, { width: 844, height: 390, scale: 3 });
+  try {
+    const { page } = b;
+    await page.send('Runtime.enable');
+    await page.send('Page.enable');
+    await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1` });
+    const turned = await page.waitForTrace((e) => e.event === 'orientation', 30000, 0, 'orientation');
+    await sleep(1500);
+    const shown = await page.evaluate(`getComputedStyle(document.getElementById('turn')).display`);
+    const text = await page.evaluate(`document.getElementById('turn').innerText`);
+    writeFileSync(join(outDir, 'sideways.png'), await page.screenshot());
+    const frames = page.trace().filter((e) => e.frame !== undefined).map((e) => e.frame);
+    const still = frames.length === 0 || frames.every((f) => f === frames[frames.length - 1]);
+    const mark = page.trace().length;
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+    const upright = await page.waitForTrace((e) => e.event === 'orientation' && !e.sideways, 10000, mark, 'upright');
+    await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, mark, 'Home once upright');
+    const after = await page.evaluate(`getComputedStyle(document.getElementById('turn')).display`);
+    check(turned.sideways && shown === 'flex' && /turn your phone/i.test(text) && still && !upright.sideways && after === 'none',
+      `a phone held sideways shows "${text.split('\n')[0]}" and play waits; upright, Home comes (${shown} then ${after})`);
+  } finally {
+    await b.close();
+    rmSync(sidewaysProfile, { recursive: true, force: true, maxRetries: 10 });
+  }
+}
 
 // The HTTP client over fetch, by the desktop client's rules (tests/web/http_probe.cpp).
 const xs = (n) => Buffer.alloc(Number(n), 'x');
@@ -182,6 +271,19 @@ try {
 } catch (e) {
   check(false, e.message);
 }
+for (const shape of [{ width: 390, height: 844, scale: 3, insets: { top: 47, bottom: 34, left: 0, right: 0 } },
+  { width: 1080, height: 2340, scale: 1 }]) {
+  try {
+    await shapeScenario(shape);
+  } catch (e) {
+    check(false, `${shape.width}x${shape.height}: ${e.message}`);
+  }
+}
+try {
+  await sidewaysScenario();
+} catch (e) {
+  check(false, `sideways: ${e.message}`);
+}
 const profile = mkdtempSync(join(tmpdir(), 'quillmoor-browser-'));
 let browser = null;
 try {
@@ -270,6 +372,9 @@ try {
   mark = page.trace().length;
   await page.tap(adClose[0], adClose[1]);
   const paid = await page.waitForTrace((e) => e.event === 'ad' && e.action === 'paid', 5000, mark, 'reward');
+  // The ways on show once the coins are claimed.
+  const claim = await element(page, 'ClaimButton');
+  await page.tap(claim[0], claim[1]);
   await element(page, 'NextLevelButton');
   check(paid.target === 'GET_DOUBLE_COIN', `closed after its countdown, the ad pays the doubled coins (${paid.target}) and play goes on`);
 

@@ -66,6 +66,17 @@ export async function launchBrowser(profile, { width = 360, height = 740, scale 
   return { page, close };
 }
 
+// The CSS position of the shown UI element called `name`, waiting for it up to `ms`.
+export async function element(page, name, ms = 10000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const at = await page.evaluate(`Module.qmFindElement(${JSON.stringify(name)})`);
+    if (at) return at;
+    if (Date.now() > end) throw new Error(`${name} is not shown`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 // One page's protocol connection: commands, events, and the console lines it printed.
 export class Page {
   static connect(url) {

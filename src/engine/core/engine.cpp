@@ -182,7 +182,7 @@ void Engine::CompactHooks() {
 
 void Engine::SetPaused(bool paused, PauseSource source) {
   pausedBy_[static_cast<int>(source)] = paused;
-  paused = pausedBy_[0] || pausedBy_[1] || pausedBy_[2];
+  paused = pausedBy_[0] || pausedBy_[1] || pausedBy_[2] || pausedBy_[3];
   if (paused == paused_) return;
   paused_ = paused;
   ++iterating_;

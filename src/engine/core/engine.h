@@ -38,7 +38,8 @@ class Engine {
   // The app is paused while any source holds it: the app in the background (or a script's
   // pause), a full-screen overlay such as an ad, or a screen that cannot be drawn (a lost GL
   // context). Hooks see one pause and one resume.
-  enum class PauseSource { App, Overlay, Display };
+  // Display: the picture cannot be drawn; Orientation: a phone held sideways is asked to turn.
+  enum class PauseSource { App, Overlay, Display, Orientation };
   void SetPaused(bool paused, PauseSource source = PauseSource::App);
   bool paused() const { return paused_; }
   // Tells systems the app is ending (storage saves, audio stops).
@@ -116,7 +117,7 @@ class Engine {
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
 
   bool paused_ = false;
-  bool pausedBy_[3] = {};  // by PauseSource
+  bool pausedBy_[4] = {};  // by PauseSource
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;
   double gameTime_ = 0.0;

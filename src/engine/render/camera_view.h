@@ -14,6 +14,9 @@ struct Lens {
   float orthographicSize = 5.0f;  // half the visible height (orthographic)
   float nearClip = 0.3f;
   float farClip = 1000.0f;
+  // > 0: the horizontal extent the lens has at this aspect (width / height) is kept at every
+  // aspect, so a taller or wider screen shows more or less above and below, never a narrower scene.
+  float keepWidthOfAspect = 0.0f;
 };
 
 // `cameraToWorld` must be a rigid pose (scale is ignored); `aspect` is width over height.

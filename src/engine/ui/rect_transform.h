@@ -5,6 +5,8 @@
 // and the results of that pass are readable here. A UI object's own Transform is not used.
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/ui/ui_component.h"
@@ -12,8 +14,17 @@
 
 namespace Quillmoor {
 
+// How an element meets the screen's safe area (the canvas's insets).
+enum class SafeAreaFit : std::uint8_t {
+  None,
+  Inside,  // its rectangle shrinks by the insets: what sits on its edges stays clear of notches
+  Bleed,   // its rectangle grows by them: a backdrop inside an Inside parent still covers the screen
+};
+
 class RectTransform : public UiComponent {
  public:
+  SafeAreaFit safeArea = SafeAreaFit::None;
+
   UiKind uiKind() const override { return UiKind::RectTransform; }
 
   const glm::vec2& anchorMin() const { return anchorMin_; }

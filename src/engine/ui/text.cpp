@@ -22,15 +22,60 @@ void Text::SetText(std::string_view text) {
 const TextLayout& Text::Layout(Font* font, glm::vec2 size) {
   Key key;
   key.style = TextStyle{fontSize, fontStyle, alignment, wrap, lineSpacing};
+  key.minFontSize = minFontSize;
+  key.bestFit = bestFit;
+  key.ellipsis = ellipsis;
   key.size = size;
   key.font = font;
   key.revision = revision_;
   if (!(key == key_) || layout_.lines.empty()) {
     key_ = key;
-    LayoutText(text_, key.style, size, font, layout_);
+    cut_ = false;
+    if (bestFit) {
+      FitLayout(font, size);
+    } else {
+      LayoutText(text_, key.style, size, font, layout_);
+    }
     ++layoutCount_;
   }
   return layout_;
+}
+
+void Text::FitLayout(Font* font, glm::vec2 size) {
+  TextStyle style = key_.style;
+  const float floor = std::min(fontSize, minFontSize > 0.0f ? minFontSize : fontSize * 0.25f);
+  LayoutText(text_, style, size, font, layout_);
+  // Width shrinks in proportion to the size, so the ratio of the overflow is a close first guess;
+  // wrapped texts reflow, so each try is also at least a few percent smaller.
+  for (int tries = 0; tries < 24 && !TextFits(layout_, size) && style.fontSize > floor; ++tries) {
+    const glm::vec2 extent = TextExtent(layout_);
+    float ratio = 0.94f;
+    if (extent.x > size.x && extent.x > 0.0f) ratio = std::min(ratio, size.x / extent.x);
+    if (extent.y > size.y && extent.y > 0.0f) ratio = std::min(ratio, size.y / extent.y);
+    style.fontSize = std::max(floor, style.fontSize * ratio);
+    LayoutText(text_, style, size, font, layout_);
+  }
+  if (!ellipsis || TextFits(layout_, size)) return;
+
+  // At the floor and still too long: one line, cut where the rest and "…" fit.
+  style.wrap = false;
+  static constexpr std::string_view kEllipsis = "\u2026";
+  LayoutText(text_, style, size, font, layout_);
+  TextLayout mark;
+  LayoutText(kEllipsis, style, size, font, mark);
+  const float room = size.x - TextExtent(mark).x;
+  std::uint32_t end = 0;
+  const TextLine& line = layout_.lines.front();
+  for (std::uint32_t i = line.first; i < line.first + line.count; ++i) {
+    const PlacedGlyph& g = layout_.glyphs[i];
+    if (g.x - line.left + g.advance > room) break;
+    end = i + 1 < layout_.glyphs.size() ? layout_.glyphs[i + 1].byte : layout_.textBytes;
+  }
+  shown_.assign(text_, 0, end);
+  while (!shown_.empty() && shown_.back() == ' ') shown_.pop_back();
+  shown_ += kEllipsis;
+  cut_ = true;
+  LayoutText(shown_, style, size, font, layout_);
 }
 
 void Text::Paint(UiPainter2D& painter, const UiNode& node) {
@@ -39,10 +84,13 @@ void Text::Paint(UiPainter2D& painter, const UiNode& node) {
   GlyphCache& cache = painter.glyphs();
   Font* font = cache.font(fontStyle);
   const TextLayout& layout = Layout(font, node.local.size());
-  const float wanted = fontSize * painter.canvasScale();
+  const float size = layout.fontSize;  // after fitting
+  if (size <= 0.0f) return;
+  const float fit = size / fontSize;   // outline and shadow shrink with the text
+  const float wanted = size * painter.canvasScale();
   if (wanted < 0.5f) return;
   const int px = std::clamp(static_cast<int>(std::lround(wanted)), 1, GlyphCache::kMaxPixelSize);
-  const float k = static_cast<float>(px) / fontSize;  // bake pixels per layout unit
+  const float k = static_cast<float>(px) / size;  // bake pixels per layout unit
 
   // Baked placements are reused until the bake size, the atlas or the layout change.
   const std::uint32_t generation = painter.atlas().generation();
@@ -85,7 +133,7 @@ void Text::Paint(UiPainter2D& painter, const UiNode& node) {
       const glm::vec2 pen(r.min.x + g.x + offset.x, r.max.y - g.baseline + offset.y);
       if (g.missing) {
         // A clear box where the font has no glyph.
-        const float em = fontSize;
+        const float em = size;
         const UiRect box{{pen.x + 0.08f * em, pen.y}, {pen.x + 0.52f * em, pen.y + 0.7f * em}};
         UiQuad& q = painter.Add(node, box, UiShapeKind::Rect, color);
         q.stroke = std::max(1.0f / k, 0.06f * em);
@@ -109,11 +157,11 @@ void Text::Paint(UiPainter2D& painter, const UiNode& node) {
   };
 
   if (shadowColor.a > 0.0f && (shadowOffset.x != 0.0f || shadowOffset.y != 0.0f)) {
-    pass(shadowOffset, {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * c.a});
+    pass(shadowOffset * fit, {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * c.a});
   }
   if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
     const glm::vec4 oc(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * c.a);
-    const float d = outlineWidth, e = outlineWidth * 0.7071f;
+    const float d = outlineWidth * fit, e = d * 0.7071f;
     for (glm::vec2 o : {glm::vec2(d, 0), glm::vec2(-d, 0), glm::vec2(0, d), glm::vec2(0, -d), glm::vec2(e, e),
                         glm::vec2(-e, e), glm::vec2(e, -e), glm::vec2(-e, -e)}) {
       pass(o, oc);

@@ -1,6 +1,8 @@
 // Text: a UTF-8 string drawn with the baked DejaVu Sans atlas in the element's rectangle:
 // size, regular or bold, nine alignments, word wrap, colour, and an optional outline and drop
-// shadow for legibility over the 3D scene. Characters the font lacks show as boxes. Texts do
+// shadow for legibility over the 3D scene. With bestFit a text that would spill out of its
+// rectangle (or break a word across lines) is drawn smaller, down to minFontSize, and past that
+// cut with an ellipsis when `ellipsis` is set. Characters the font lacks show as boxes. Texts do
 // not catch presses unless raycastTarget is set.
 #pragma once
 
@@ -28,6 +30,16 @@ class Text : public Graphic {
   float outlineWidth = 0.0f;  // layout units; 0: none
   glm::vec4 shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
   glm::vec2 shadowOffset{0.0f, 0.0f};  // layout units, y up (e.g. {3, -3})
+  bool bestFit = false;
+  float minFontSize = 0.0f;  // bestFit's floor; 0: a quarter of fontSize
+  bool ellipsis = false;     // at the floor, cut the text with "…" rather than let it spill
+
+  // The size the text is drawn at after fitting (fontSize unless bestFit shrank it).
+  float fittedFontSize() const { return layout_.fontSize > 0.0f ? layout_.fontSize : fontSize; }
+  // What is drawn: the text, or its cut with the ellipsis.
+  const std::string& shownText() const { return cut_ ? shown_ : text_; }
+  // The rectangle size of the last layout.
+  glm::vec2 lastLayoutSize() const { return key_.size; }
 
   // The layout in a rectangle of `size` layout units, redone only when something that
   // affects it changed. Positions from the rectangle's top-left corner, y down.
@@ -56,13 +68,19 @@ class Text : public Graphic {
  private:
   struct Key {
     TextStyle style;
+    float minFontSize = 0.0f;
+    bool bestFit = false, ellipsis = false;
     glm::vec2 size{-1.0f};
     const Font* font = nullptr;
     std::uint64_t revision = 0;
     bool operator==(const Key&) const = default;
   };
 
+  void FitLayout(Font* font, glm::vec2 size);
+
   std::string text_;
+  std::string shown_;  // the cut text while cut_
+  bool cut_ = false;
   std::uint64_t revision_ = 1;
   Key key_;
   TextLayout layout_;

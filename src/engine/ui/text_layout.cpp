@@ -124,6 +124,29 @@ void LayoutText(std::string_view text, const TextStyle& style, glm::vec2 rectSiz
   }
 }
 
+glm::vec2 TextExtent(const TextLayout& layout) {
+  float width = 0.0f;
+  for (const TextLine& l : layout.lines) width = std::max(width, l.width);
+  const float height =
+      layout.lineHeight * static_cast<float>(layout.lines.size() - 1) + layout.ascent + layout.descent;
+  return {width, height};
+}
+
+bool TextFits(const TextLayout& layout, glm::vec2 rectSize) {
+  // Half a unit of slack: pen positions are sums of floats.
+  constexpr float kSlack = 0.5f;
+  const glm::vec2 extent = TextExtent(layout);
+  if (extent.x > rectSize.x + kSlack || extent.y > rectSize.y + kSlack) return false;
+  for (std::size_t li = 0; li + 1 < layout.lines.size(); ++li) {
+    const TextLine& l = layout.lines[li];
+    if (l.count == 0) continue;
+    // A line ended by a break or a space ends between words; any other end split a word.
+    const PlacedGlyph& last = layout.glyphs[l.first + l.count - 1];
+    if (last.visible) return false;
+  }
+  return true;
+}
+
 glm::vec2 TextLayout::CaretPosition(std::uint32_t byte) const {
   for (const PlacedGlyph& g : glyphs) {
     if (g.byte >= byte) return {g.x, g.baseline};

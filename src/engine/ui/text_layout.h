@@ -63,4 +63,10 @@ struct TextLayout {
 // `font` may be null (no font could be loaded): every character is then a box.
 void LayoutText(std::string_view text, const TextStyle& style, glm::vec2 rectSize, Font* font, TextLayout& out);
 
+// Whether a laid-out text stays inside a rectangle of `rectSize`: no line wider than it, the lines
+// no taller than it, and no word broken across lines (a wrap inside a word, "500" over "0").
+bool TextFits(const TextLayout& layout, glm::vec2 rectSize);
+// The widest line and the block's height.
+glm::vec2 TextExtent(const TextLayout& layout);
+
 }  // namespace Quillmoor

@@ -62,6 +62,7 @@ struct UiFrame {
 
 // Lays out every enabled canvas for a screen of this size, writing each RectTransform's
 // results and each Selectable's group state as it goes. Keeps the frame's capacity.
-void BuildUiFrame(glm::ivec2 screen, UiFrame& out);
+// `safeInsets`: left, top, right, bottom in screen pixels.
+void BuildUiFrame(glm::ivec2 screen, UiFrame& out, glm::vec4 safeInsets = glm::vec4(0.0f));
 
 }  // namespace Quillmoor

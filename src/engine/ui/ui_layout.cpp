@@ -83,7 +83,7 @@ class Walker {
     n.canvas = canvas;
     n.parent = parent;
     if (isRoot) {
-      n.local = Canvas::ReferenceRect();
+      n.local = f_.canvases[static_cast<std::size_t>(canvas)].viewport.Rect();
       n.toScreen = f_.canvases[static_cast<std::size_t>(canvas)].viewport.canvasToScreen();
       if (n.rect) UiLayoutAccess::Store(*n.rect, n.local, n.toScreen);
     } else {
@@ -123,10 +123,17 @@ class Walker {
   }
 
  private:
-  static void Place(UiNode& n, const UiNode& p) {
+  void Place(UiNode& n, const UiNode& p) const {
     if (n.rect) {
       UiAffine toParent;
       n.rect->Resolve(p.local, n.local, toParent);
+      if (n.rect->safeArea != SafeAreaFit::None) {
+        // In the parent's units; the canvas's insets are meant for elements at unit scale.
+        const glm::vec4 in = f_.canvases[static_cast<std::size_t>(n.canvas)].viewport.safeInsets;
+        const float sign = n.rect->safeArea == SafeAreaFit::Inside ? 1.0f : -1.0f;
+        n.local.min += sign * glm::vec2(in.x, in.w);
+        n.local.max -= sign * glm::vec2(in.z, in.y);
+      }
       n.toScreen = p.toScreen * toParent;
       UiLayoutAccess::Store(*n.rect, n.local, n.toScreen);
     } else {
@@ -147,10 +154,10 @@ int UiFrame::Find(const GameObject* object) const {
   return -1;
 }
 
-void BuildUiFrame(glm::ivec2 screen, UiFrame& out) {
+void BuildUiFrame(glm::ivec2 screen, UiFrame& out, glm::vec4 safeInsets) {
   out.Clear();
   out.screen = screen;
-  const CanvasViewport viewport = Canvas::ComputeViewport(screen);
+  const CanvasViewport viewport = Canvas::ComputeViewport(screen, safeInsets);
   // Registration order breaks ties, so equal orders draw in the order they were enabled.
   for (Canvas* c : UiRegistry::Get().canvases) {
     if (!c->isActiveAndEnabled()) continue;

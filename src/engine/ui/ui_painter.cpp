@@ -52,7 +52,7 @@ void UiPainter2D::SetRegion(UiQuad& quad, const UiAtlas::Region& region) {
 void UiPainter2D::AddLetterbox(const CanvasViewport& v, const glm::vec4& color) {
   if (color.a <= 0.0f) return;
   const glm::vec2 screen(v.screen);
-  const glm::vec2 area = Canvas::kReferenceSize * v.scale;
+  const glm::vec2 area = v.size * v.scale;
   const glm::vec2 lo = v.offset, hi = v.offset + area;
   auto bar = [&](glm::vec2 a, glm::vec2 b) {
     if (b.x - a.x < 0.5f || b.y - a.y < 0.5f) return;

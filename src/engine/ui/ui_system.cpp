@@ -68,7 +68,7 @@ void UiSystem::PollInput() {
 }
 
 void UiSystem::ProcessInput(const UiPointerFrame& input) {
-  BuildUiFrame(screen_, frame_);
+  BuildUiFrame(screen_, frame_, safeInsets_);
   EventSystem* es = EventSystem::current();
   if (es && es->isActiveAndEnabled()) es->ProcessInput(input, frame_);
 }
@@ -77,7 +77,7 @@ void UiSystem::BuildShapes(glm::ivec2 size, UiShapeList& out) {
   screen_ = size;
   // A full atlas is emptied between frames, never in the middle of one.
   if (atlas_.full()) atlas_.Reset();
-  BuildUiFrame(size, frame_);
+  BuildUiFrame(size, frame_, safeInsets_);
   out.Clear();
   out.screenWidth = size.x;
   out.screenHeight = size.y;
@@ -104,7 +104,7 @@ void UiSystem::BuildShapes(glm::ivec2 size, UiShapeList& out) {
 }
 
 std::optional<glm::vec2> UiSystem::FindShownElement(const std::string& name) {
-  if (frame_.canvases.empty()) BuildUiFrame(screen_, frame_);
+  if (frame_.canvases.empty()) BuildUiFrame(screen_, frame_, safeInsets_);
   for (const UiNode& n : frame_.nodes) {
     if (n.degenerate || n.alpha <= 0.0f || n.object->name() != name) continue;
     return n.toScreen.Apply(n.local.center());

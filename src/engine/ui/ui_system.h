@@ -43,6 +43,11 @@ class UiSystem : public EngineSystem {
   // The game's screen in pixels (pointer positions are relative to it).
   void SetScreenSize(glm::ivec2 size) { screen_ = size; }
   glm::ivec2 screenSize() const { return screen_; }
+  // The screen's safe area as insets (left, top, right, bottom) in screen pixels.
+  void SetSafeInsets(glm::vec4 insets) { safeInsets_ = insets; }
+  glm::vec4 safeInsets() const { return safeInsets_; }
+  // The canvas mapping for the present screen and insets.
+  CanvasViewport viewport() const { return Canvas::ComputeViewport(screen_, safeInsets_); }
 
   void PollInput() override;
   // Lays out and routes one input step (what PollInput does with Input's state).
@@ -65,6 +70,7 @@ class UiSystem : public EngineSystem {
  private:
   UiSystemOptions options_;
   glm::ivec2 screen_;
+  glm::vec4 safeInsets_{0.0f};
   UiAtlas atlas_;
   std::unique_ptr<Font> fonts_[kFontStyleCount];
   GlyphCache glyphs_;

@@ -65,13 +65,13 @@ int AdScreen::SecondsLeftShown() const {
 AdRect AdScreen::CloseButtonRect() const {
   const float side = screenSize_.x * 0.12f;
   const float margin = screenSize_.x * 0.04f;
-  return {screenSize_.x - margin - side, margin, side, side};
+  return {screenSize_.x - margin - side, safeTop_ + margin, side, side};
 }
 
 AdRect AdScreen::CountdownRect() const {
   const float side = screenSize_.x * 0.12f;
   const float margin = screenSize_.x * 0.04f;
-  return {margin, margin, side, side};
+  return {margin, safeTop_ + margin, side, side};
 }
 
 void AdScreen::ShowBanner(std::string network, AdPosition position, AdSize size) {
@@ -92,7 +92,7 @@ AdRect AdScreen::BannerRect() const {
   const float w = std::min(static_cast<float>(bannerSize_.width), screenSize_.x);
   const float h = static_cast<float>(bannerSize_.height);
   const float x = (screenSize_.x - w) * 0.5f;
-  return {x, bannerPosition_ == AdPosition::Top ? 0.0f : screenSize_.y - h, w, h};
+  return {x, bannerPosition_ == AdPosition::Top ? safeTop_ : screenSize_.y - safeBottom_ - h, w, h};
 }
 
 std::optional<glm::vec2> AdScreen::FindElement(std::string_view name) const {

@@ -56,6 +56,12 @@ class AdScreen {
     viewScale_ = scale;
     viewOffset_ = offset;
   }
+  // Layout pixels at the top and bottom that notches and system bars take: the banner sits on the
+  // bottom one, the countdown and the close button below the top one.
+  void SetSafeInsets(float top, float bottom) {
+    safeTop_ = top;
+    safeBottom_ = bottom;
+  }
   // Told true when a full-screen ad opens and false once it has gone. Without one nothing pauses.
   void SetPauseHandler(std::function<void(bool)> handler) { pause_ = std::move(handler); }
   // Told after every change and after every Update, so a drawing can follow while the game is
@@ -113,6 +119,7 @@ class AdScreen {
   FinishedFn onFinished_;
   ClosedFn onClosed_;
 
+  float safeTop_ = 0.0f, safeBottom_ = 0.0f;
   bool bannerShown_ = false;
   std::string bannerNetwork_;
   AdPosition bannerPosition_ = AdPosition::Bottom;

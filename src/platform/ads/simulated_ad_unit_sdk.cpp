@@ -3,6 +3,7 @@
 // SDK's thread may be raising its events.
 #include "platform/ads/simulated_ad_unit_sdk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -172,8 +173,9 @@ void SimulatedAdUnitSdk::Initialize(std::function<void()> onInitComplete) {
 int SimulatedAdUnitSdk::FullScreenWidth() const { return static_cast<int>(screen_.screenSize().x); }
 
 AdSize SimulatedAdUnitSdk::AnchoredAdaptiveBannerSize(int width) const {
-  // Portrait phones get a strip about a sixth of the width high.
-  return {width, static_cast<int>(std::lround(width * 0.15))};
+  // Portrait phones get a strip about a sixth of the width high; wider screens (a tablet's 3:4)
+  // no higher than a phone's, as real adaptive banners cap their height.
+  return {width, static_cast<int>(std::lround(std::min(width, 1080) * 0.15))};
 }
 
 std::unique_ptr<BannerView> SimulatedAdUnitSdk::CreateBannerView(const std::string& adUnitId, AdSize size,

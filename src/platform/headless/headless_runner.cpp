@@ -34,8 +34,12 @@ HeadlessResult HeadlessRunner::Run(const HeadlessOptions& options) {
 
 bool HeadlessRunner::Apply(const ScriptCommand& cmd, const HeadlessOptions& options, std::string& error) {
   switch (cmd.kind) {
-    case ScriptCommandKind::Down: Input::Queue({PointerEventKind::Down, {cmd.x, cmd.y}}); return true;
-    case ScriptCommandKind::Move: Input::Queue({PointerEventKind::Move, {cmd.x, cmd.y}}); return true;
+    case ScriptCommandKind::Down:
+      Input::Queue({PointerEventKind::Down, glm::vec2(cmd.x, cmd.y) * options.screenPixelsPerScriptPixel});
+      return true;
+    case ScriptCommandKind::Move:
+      Input::Queue({PointerEventKind::Move, glm::vec2(cmd.x, cmd.y) * options.screenPixelsPerScriptPixel});
+      return true;
     case ScriptCommandKind::Up: Input::Queue({PointerEventKind::Up, Input::PointerPosition()}); return true;
     case ScriptCommandKind::Click: {
       std::optional<glm::vec2> at = options.findElement ? options.findElement(cmd.text) : std::nullopt;

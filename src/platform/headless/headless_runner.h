@@ -17,9 +17,11 @@ struct HeadlessOptions {
   long frames = -1;            // stop after this many frames; -1: run until the script quits
   double dt = 1.0 / 60.0;
   InputScript script;
-  // Centre (reference pixels) of the shown UI element of that name, if any; set by the app
+  // Centre (screen pixels) of the shown UI element of that name, if any; set by the app
   // once the UI exists.
   std::function<std::optional<glm::vec2>(const std::string&)> findElement;
+  // Script positions are 1080 wide whatever the screen: down and move are scaled by this.
+  float screenPixelsPerScriptPixel = 1.0f;
 };
 
 struct HeadlessResult {

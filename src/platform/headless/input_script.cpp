@@ -10,7 +10,8 @@ namespace Quillmoor {
 namespace {
 
 constexpr float kReferenceWidth = 1080.0f;
-constexpr float kReferenceHeight = 1920.0f;
+// 1080 wide at every shape: the tallest (9:21) is 2520 high.
+constexpr float kReferenceHeight = 2520.0f;
 
 std::string_view Trim(std::string_view s) {
   const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -93,7 +94,7 @@ ScriptParseResult ParseInputScript(std::string_view text) {
         return false;
       }
       if (x < 0 || x > kReferenceWidth || y < 0 || y > kReferenceHeight) {
-        *err = Fail(lineNo, std::string(name) + " position is outside the 1080x1920 screen");
+        *err = Fail(lineNo, std::string(name) + " position is outside the 1080-wide screen (y up to 2520)");
         return false;
       }
       cmd.x = static_cast<float>(x);

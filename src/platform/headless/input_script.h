@@ -16,7 +16,7 @@ struct ScriptCommand {
   int line = 0;   // 1-based, for messages
   long frame = 0; // 0-based frame of the run at whose start it applies
   ScriptCommandKind kind = ScriptCommandKind::Quit;
-  float x = 0.0f, y = 0.0f;  // reference pixels of a 1080x1920 screen
+  float x = 0.0f, y = 0.0f;  // script pixels: the screen scaled to 1080 wide (1920 high at 9:16)
   std::string text;          // click: element name; text: UTF-8 to type
   double seconds = 0.0;      // clock +SECONDS
   LocalDateTime clock;       // clock YYYY-MM-DDTHH:MM:SS

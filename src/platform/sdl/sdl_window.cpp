@@ -2,9 +2,11 @@
 // (the finger events already carry them); the first finger down is the pointer.
 #include "platform/sdl/sdl_window.h"
 
+#include "engine/render/screen_shape.h"
 #include "platform/sdl/letterbox.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <SDL.h>
 
@@ -97,7 +99,9 @@ void SdlWindow::UpdateTarget() {
   pixelsPerPoint_ = {ww > 0 ? static_cast<float>(dw) / ww : 1.0f, wh > 0 ? static_cast<float>(dh) / wh : 1.0f};
   target_.framebufferWidth = dw;
   target_.framebufferHeight = dh;
-  target_.screenRect = LetterboxRect({dw, dh}, gameSize_);
+  // The game fills any portrait window; only shapes beyond its range keep bars.
+  const float aspect = GameScreenAspect({dw, dh});
+  target_.screenRect = LetterboxRect({dw, dh}, {static_cast<int>(std::lround(aspect * 100000.0f)), 100000});
   target_.framebuffer = 0;
   if (renderer_) renderer_->SetTarget(target_);
 }

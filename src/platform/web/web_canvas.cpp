@@ -15,12 +15,13 @@
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screen_shape.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/ui_system.h"
 
 namespace Quillmoor {
 namespace {
 
-constexpr float kGameAspect = 1080.0f / 1920.0f;
 enum PointerKind { kDown = 0, kMove = 1, kUp = 2, kCancel = 3 };
 
 WebCanvas* g_current = nullptr;
@@ -92,8 +93,29 @@ EM_JS(void, qm_canvas_listen, (const char* selectorPtr), {
   canvas.addEventListener('pointercancel', (e) => send(3, e));
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   document.addEventListener('visibilitychange', () => _qm_web_visibility(document.hidden ? 1 : 0));
+  // A phone held sideways shows the page's "turn your phone" screen; play waits under it.
+  const sideways = window.matchMedia('(orientation: landscape) and (pointer: coarse) and (max-height: 600px)');
+  const turn = () => _qm_web_sideways(sideways.matches ? 1 : 0);
+  if (sideways.addEventListener) sideways.addEventListener('change', turn);
+  turn();
   window.addEventListener('pagehide', () => _qm_web_visibility(1));
   window.addEventListener('pageshow', () => _qm_web_visibility(document.hidden ? 1 : 0));
+});
+
+// The safe area as the page's CSS reports it (env(safe-area-inset-*) on a probe element), in CSS
+// pixels: left, top, right, bottom into out[0..3].
+EM_JS(void, qm_canvas_safe_insets, (float* out), {
+  let probe = document.getElementById('qm-safe');
+  if (!probe) {
+    probe = document.createElement('div');
+    probe.id = 'qm-safe';
+    probe.style.cssText = 'position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;' +
+      'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(probe);
+  }
+  const s = getComputedStyle(probe);
+  const v = [s.paddingLeft, s.paddingTop, s.paddingRight, s.paddingBottom].map((p) => parseFloat(p) || 0);
+  for (let i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = v[i];
 });
 
 EM_JS(void, qm_canvas_want_text, (int wanted), {
@@ -180,19 +202,38 @@ void WebCanvas::AttachRenderer(RenderSystem* renderer) {
 }
 
 void WebCanvas::UpdateTarget() {
+  // The safe area in game-screen pixels: the CSS insets, less the bars they reach into.
+  float css[4] = {0, 0, 0, 0};
+  qm_canvas_safe_insets(css);
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(selector_.c_str(), &cssW, &cssH);
   const double ratio = emscripten_get_device_pixel_ratio();
   const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
   const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
   cssSize_ = {static_cast<float>(std::max(1.0, cssW)), static_cast<float>(std::max(1.0, cssH))};
-  if (w == target_.framebufferWidth && h == target_.framebufferHeight) return;
+  const glm::vec4 insets = glm::vec4(css[0], css[1], css[2], css[3]) * static_cast<float>(ratio);
+  if (w == target_.framebufferWidth && h == target_.framebufferHeight) {
+    // The UI may have come up (or the insets changed) since the size last did.
+    PassSafeInsets(insets);
+    return;
+  }
   emscripten_set_canvas_element_size(selector_.c_str(), w, h);
   target_.framebufferWidth = w;
   target_.framebufferHeight = h;
-  target_.screenRect = GameScreenRect({w, h}, kGameAspect);
+  // The whole page at any portrait shape; a landscape page keeps side bars.
+  target_.screenRect = GameScreenRect({w, h}, GameScreenAspect({w, h}));
   target_.framebuffer = 0;
   if (renderer_) renderer_->SetTarget(target_);
+  PassSafeInsets(insets);
+}
+
+void WebCanvas::PassSafeInsets(glm::vec4 insets) {
+  UiSystem* ui = UiSystem::Current();
+  if (!ui) return;
+  const glm::ivec4 r = target_.screenRect;
+  const int w = target_.framebufferWidth, h = target_.framebufferHeight;
+  const glm::vec4 bars(r.x, h - r.y - r.w, w - r.x - r.z, r.y);
+  ui->SetSafeInsets(glm::max(insets - bars, glm::vec4(0.0f)));
 }
 
 bool WebCanvas::ToScreen(float cssX, float cssY, glm::vec2& out) const {
@@ -212,7 +253,10 @@ glm::vec2 WebCanvas::ScreenToCss(glm::vec2 screen) const {
   return {fb.x * cssSize_.x / target_.framebufferWidth, fb.y * cssSize_.y / target_.framebufferHeight};
 }
 
-void WebCanvas::PollInput() { UpdateTarget(); }
+void WebCanvas::PollInput() {
+  UpdateTarget();
+  ApplySideways();
+}
 
 void WebCanvas::AfterFrame(double /*realTime*/) {
   // After the frame's UI step, so a press that focused a field this frame opens the keyboard at
@@ -256,6 +300,16 @@ void WebCanvas::OnVisibility(bool hidden) {
   if (Engine::HasCurrent()) Engine::Current().SetPaused(hidden);
 }
 
+void WebCanvas::OnSideways(bool sideways) { sideways_ = sideways; }
+
+void WebCanvas::ApplySideways() {
+  // The page may report before the engine runs: applied from the frame loop.
+  if (sideways_ == sidewaysApplied_ || !Engine::HasCurrent()) return;
+  sidewaysApplied_ = sideways_;
+  Engine::Current().SetPaused(sideways_, Engine::PauseSource::Orientation);
+  if (Trace::Enabled()) TraceLine("orientation").Add("sideways", sideways_).Emit();
+}
+
 void WebCanvas::OnContextLost() {
   // Nothing can be seen, so nothing may happen: play stands still until the picture is back.
   if (renderer_) renderer_->OnContextLost();
@@ -285,6 +339,10 @@ EMSCRIPTEN_KEEPALIVE void qm_web_pointer(int kind, int pointerId, int isMouse, f
 }
 
 EMSCRIPTEN_KEEPALIVE void qm_web_text(const char* utf8) { Quillmoor::Input::QueueText(utf8); }
+
+EMSCRIPTEN_KEEPALIVE void qm_web_sideways(int sideways) {
+  if (Quillmoor::WebCanvas* canvas = Quillmoor::WebCanvas::Current()) canvas->OnSideways(sideways != 0);
+}
 
 EMSCRIPTEN_KEEPALIVE void qm_web_visibility(int hidden) {
   if (Quillmoor::WebCanvas* canvas = Quillmoor::WebCanvas::Current()) canvas->OnVisibility(hidden != 0);

@@ -1,6 +1,7 @@
 // WebCanvas: the browser's screen and input. A WebGL2 context on the page's canvas, kept at the
-// viewport's size times the device's pixel ratio, with the game's screen letterboxed to its portrait
-// aspect inside it. As an engine system it turns pointer events (mouse, or the
+// viewport's size times the device's pixel ratio; the game's screen fills it at any portrait shape
+// (a landscape page keeps side bars), and the page's safe area (env(safe-area-inset-*)) goes to
+// the UI. As an engine system it turns pointer events (mouse, or the
 // first finger; a second finger is ignored) into the primary pointer, page hidden/shown into pause and
 // resume, and a hidden text field into typed text while an input field has focus. A lost WebGL
 // context (the browser may drop it at any time) pauses the game and stops drawing; once the
@@ -20,9 +21,7 @@ namespace Quillmoor {
 
 class RenderSystem;
 
-// The largest rectangle of the game's aspect (width / height) inside the drawable, centred, as the
-// UI canvas letterboxes: bars above and below on a phone taller than the game, at the sides on a
-// wider page. x, y (bottom left, GL convention), width, height.
+// The largest rectangle of the given aspect (width / height) inside the drawable, centred. x, y (bottom left, GL convention), width, height.
 glm::ivec4 GameScreenRect(glm::ivec2 drawable, float gameAspect);
 
 class WebCanvas : public EngineSystem {
@@ -50,6 +49,8 @@ class WebCanvas : public EngineSystem {
   // Called from the page's listeners (main thread). Positions are CSS pixels inside the canvas.
   void OnPointer(int kind, int pointerId, bool isMouse, float cssX, float cssY);
   void OnVisibility(bool hidden);
+  // A phone held sideways: the page shows "turn your phone" and play stands still until upright.
+  void OnSideways(bool sideways);
   void OnContextLost();
   void OnContextRestored();
 
@@ -61,6 +62,8 @@ class WebCanvas : public EngineSystem {
  private:
   WebCanvas() = default;
   void UpdateTarget();
+  // The page's safe area (framebuffer pixels) to the UI, less the bars it reaches into.
+  void PassSafeInsets(glm::vec4 insets);
   // CSS pixels in the canvas to game-screen pixels (origin top left); false on a bar.
   bool ToScreen(float cssX, float cssY, glm::vec2& out) const;
 
@@ -71,6 +74,8 @@ class WebCanvas : public EngineSystem {
   RenderSystem* renderer_ = nullptr;
   int pointerId_ = -1;  // the pointer that acts as the finger; -1 while none is down
   bool textWanted_ = false;
+  void ApplySideways();
+  bool sideways_ = false, sidewaysApplied_ = false;
 };
 
 }  // namespace Quillmoor
