@@ -10,6 +10,7 @@
 #include "gameplay/service_access.h"
 #include "progression/coin_manager.h"
 #include "progression/preference_keys.h"
+#include "progression/saved_level.h"
 #include "services/ad_manager.h"
 #include "services/share_manager.h"
 #include "ui/loading_manager.h"
@@ -48,7 +49,7 @@ void EndGameViewController::OnShow() {
     SetShown(doubleCoinButtonTrans, RewardedAdReady());
   }
 
-  const int level = PreferenceStore::Instance().GetInt(PreferenceKeys::PPK_SAVED_LEVEL, 1);
+  const int level = ReadSavedLevel(PreferenceStore::Instance());
   if (currentLevelText) currentLevelText->SetText("Level: " + IntegerText(level));
   Update();
 }
