@@ -79,8 +79,9 @@ int CoinManager::CountValueAt(int startCoins, int endCoins, float elapsed) {
   const float e = x * (2.0f - x);
   // The difference in 64 bits: from 0 to the largest int and back it does not fit in an int.
   const float value = static_cast<float>(startCoins) + static_cast<float>(std::int64_t{endCoins} - startCoins) * e;
-  // Halves go to the even neighbour; near the top a float rounds past the largest int, so clamp.
-  return RoundToInt(value);
+  // Halves go to the even neighbour. Above 2^24 a float is coarser than one coin and may round
+  // past either end (past the largest int, too), so the count stays between its two ends.
+  return std::clamp(RoundToInt(value), std::min(startCoins, endCoins), std::max(startCoins, endCoins));
 }
 
 void CoinManager::ForgetCountDown(std::uint32_t serial) {
