@@ -57,8 +57,7 @@ std::string EscapeControlBytes(std::string_view line) {
 
 void DebugLog(std::string_view line) {
   if (Trace::Enabled()) TraceLine("debug").Add("text", line).Emit();
-  static const bool echo = std::getenv("QUILLMOOR_DEBUG_LOG") != nullptr;
-  if (!echo) return;
+  if (std::getenv("QUILLMOOR_DEBUG_LOG") == nullptr) return;
   const std::string shown = EscapeControlBytes(line);
   std::fprintf(stderr, "%s\n", shown.c_str());
 }
