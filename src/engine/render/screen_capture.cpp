@@ -83,15 +83,17 @@ CaptureResult WritePngAtomically(const ScreenPixels& pixels, const std::string& 
   }
   namespace fs = std::filesystem;
   std::error_code ec;
-  // A link is followed, so the picture lands where it points and the link stays.
+  // A link is followed, so the picture lands where it points and the link stays (a link to a
+  // file that does not exist yet included).
   std::string target = path;
-  if (fs::is_symlink(fs::symlink_status(path, ec))) {
-    const fs::path resolved = fs::weakly_canonical(path, ec);
-    if (ec) {
-      r.error = "cannot follow link " + path + ": " + ec.message();
+  for (int hops = 0; fs::is_symlink(fs::symlink_status(target, ec)); ++hops) {
+    fs::path to = fs::read_symlink(target, ec);
+    if (ec || hops == 8) {
+      r.error = "cannot follow link " + path + (ec ? ": " + ec.message() : std::string(": too many links"));
       return r;
     }
-    target = resolved.string();
+    if (to.is_relative()) to = fs::path(target).parent_path() / to;
+    target = to.string();
   }
   const fs::file_status status = fs::status(target, ec);
   const bool exists = fs::exists(status);
