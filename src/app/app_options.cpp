@@ -2,7 +2,10 @@
 #include "app/app_options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace Quillmoor {
 
@@ -11,9 +14,10 @@ ParsedOptions ParseAppOptions(int argc, char** argv) {
   app.set_version_flag("--version", "quillmoor 0.1");
   AppOptions o;
   std::string window;
+  std::string frames;
   std::uint64_t seed = 0;
   app.add_flag("--headless", o.headless, "Run without a window at a fixed frame time");
-  app.add_option("--frames", o.frames, "Stop after N frames");
+  app.add_option("--frames", frames, "Stop after N frames");
   app.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/60)")->check(CLI::Range(1e-4, 1.0));
   auto* seedOpt = app.add_option("--seed", seed, "Seed every random draw (tests and tools)");
   app.add_option("--data-dir", o.dataDir, "Folder for preferences, cache and notifications");
@@ -39,9 +43,21 @@ ParsedOptions ParseAppOptions(int argc, char** argv) {
     return {std::nullopt, 2};
   }
   if (seedOpt->count() > 0) o.seed = seed;
-  if (app.count("--frames") > 0 && o.frames < 1) {
-    std::fprintf(stderr, "quillmoor: --frames wants a whole number of at least 1\n");
+  // A range check lets NaN through (every comparison with it is false).
+  if (!std::isfinite(o.dt)) {
+    std::fprintf(stderr, "quillmoor: --dt wants a finite number of seconds, got '%g'\n", o.dt);
     return {std::nullopt, 2};
+  }
+  if (app.count("--frames") > 0) {
+    long n = 0;
+    const char* end = frames.data() + frames.size();
+    const auto [at, ec] = std::from_chars(frames.data(), end, n);
+    if (ec != std::errc() || at != end || n < 1) {
+      std::fprintf(stderr, "quillmoor: --frames wants a whole number from 1 to %ld, got '%s'\n",
+                   std::numeric_limits<long>::max(), frames.c_str());
+      return {std::nullopt, 2};
+    }
+    o.frames = n;
   }
   if (!window.empty()) {
     int w = 0, h = 0;

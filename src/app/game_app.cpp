@@ -13,6 +13,7 @@
 #include "app/paths.h"
 #include "builders/services_object.h"
 #include "designer_data/ad_data.h"
+#include "designer_data/designer_data.h"
 #include "designer_data/level_data.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/random.h"
@@ -39,15 +40,20 @@ bool ReadFile(const std::string& path, std::string& out) {
   return true;
 }
 
-// Every designer-data problem, one line each; used by --check-data.
+// Every designer-data problem, one line each: the same reading and rules as the game's start.
 int CheckData(const std::string& contentDir) {
-  std::vector<std::string> problems = CheckLevelDataFile(contentDir);
-  for (std::string& p : LoadServicesContent(contentDir, true).problems) problems.push_back(std::move(p));
-  const AdRulesResult adRules = LoadAdRules(contentDir);
-  if (!adRules.ok) problems.push_back(adRules.error);
-  for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
-  if (problems.empty()) std::printf("quillmoor: designer data in %s is consistent\n", contentDir.c_str());
-  return problems.empty() ? 0 : kUsageError;
+  const DesignerDataResult data = LoadDesignerData(contentDir);
+  for (const std::string& p : data.problems) std::fprintf(stderr, "%s\n", p.c_str());
+  if (data.problems.empty()) std::printf("quillmoor: designer data in %s is consistent\n", contentDir.c_str());
+  return data.problems.empty() ? 0 : kUsageError;
+}
+
+// Ends the run and says whether progress reached the disk (the store already told stderr why not).
+int FinishRun(GameComposition& game, int status) {
+  const std::string unsaved = game.Quit();
+  if (unsaved.empty()) return status;
+  std::fprintf(stderr, "quillmoor: progress of this run is not saved: %s\n", unsaved.c_str());
+  return status == 0 ? kUsageError : status;
 }
 
 // The SDL device as the composition keeps it: it pulls the mixer on SDL's audio thread, so it has
@@ -107,14 +113,15 @@ int RunHeadless(const AppOptions& options, long frames, InputScript script, cons
     std::fprintf(stderr, "quillmoor: %s: %s\n", options.inputFile.c_str(), result.error.c_str());
     return kUsageError;
   }
+  int status = 0;
   if (!options.screenshotFile.empty()) {
     const CaptureResult shot = renderer->CaptureScreen(options.screenshotFile);
     if (!shot.ok) {
       std::fprintf(stderr, "quillmoor: screenshot failed: %s\n", shot.error.c_str());
-      return kUsageError;
+      status = kUsageError;
     }
   }
-  return 0;
+  return FinishRun(*game, status);
 }
 
 // The SDL window with its GL renderer, SDL sound, the desktop's notifications, share sheet and links.
@@ -156,11 +163,12 @@ int RunWindowed(const AppOptions& options, long frames, const std::string& conte
   loop.frames = frames;
   loop.screenshotPath = options.screenshotFile;
   const WindowLoopResult result = RunWindowLoop(game->engine(), *window.window, loop);
+  int status = 0;
   if (!options.screenshotFile.empty() && !result.capture.ok) {
     std::fprintf(stderr, "quillmoor: screenshot failed: %s\n", result.capture.error.c_str());
-    return kUsageError;
+    status = kUsageError;
   }
-  return 0;
+  return FinishRun(*game, status);
 }
 
 }  // namespace
@@ -211,9 +219,12 @@ int RunGame(const AppOptions& options, const char* argv0) {
     std::fprintf(stderr, "quillmoor: cannot write trace file %s\n", options.traceFile.c_str());
     return kUsageError;
   }
-  const int status = headless ? RunHeadless(options, frames, std::move(script), contentDir, dataDir, cacheDir)
-                              : RunWindowed(options, frames, contentDir, dataDir, cacheDir);
-  Trace::Close();
+  int status = headless ? RunHeadless(options, frames, std::move(script), contentDir, dataDir, cacheDir)
+                        : RunWindowed(options, frames, contentDir, dataDir, cacheDir);
+  if (!Trace::Close()) {
+    std::fprintf(stderr, "quillmoor: %s\n", Trace::WriteError().c_str());
+    if (status == 0) status = kUsageError;
+  }
   return status;
 }
 

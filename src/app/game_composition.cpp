@@ -16,6 +16,7 @@
 #include "builders/game_scenes.h"
 #include "builders/services_object.h"
 #include "designer_data/ad_data.h"
+#include "designer_data/designer_data.h"
 #include "designer_data/level_data.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -37,6 +38,7 @@
 #include "services/leaderboard_manager.h"
 #include "services/release_settings.h"
 #include "sound/sound_bank.h"
+#include "ui/save_notice_view.h"
 #include "ui/ui_lookup.h"
 
 namespace Quillmoor {
@@ -89,7 +91,7 @@ struct GameComposition::Parts {
 
   ~Parts() {
     // A run that never opened its first scene ends without saving anything.
-    if (started) engine.Quit();
+    if (started && !quit) engine.Quit();
     // Scenes go while every system they talk to still exists; then the systems, then the engine.
     engine.Shutdown();
     SetUrlOpener(nullptr);
@@ -126,12 +128,22 @@ struct GameComposition::Parts {
   ShareSheet share;
   UiRenderBridge uiBridge;
   bool started = false;
+  bool quit = false;
 };
 
 GameComposition::GameComposition() = default;
 GameComposition::~GameComposition() = default;
 
 Engine& GameComposition::engine() { return parts_->engine; }
+
+std::string GameComposition::Quit() {
+  Parts& p = *parts_;
+  if (p.started && !p.quit) {
+    p.quit = true;
+    p.engine.Quit();
+  }
+  return p.prefs.HasUnsavedChanges() ? p.prefs.LastSaveError() : std::string();
+}
 SimulatedAds& GameComposition::ads() { return parts_->ads; }
 
 std::optional<glm::vec2> GameComposition::FindElement(std::string_view name) const {
@@ -141,23 +153,14 @@ std::optional<glm::vec2> GameComposition::FindElement(std::string_view name) con
 
 GameComposition::Result GameComposition::Compose(const GameBackend& backend, const GameRunOptions& options) {
   Result result;
-  // Designer data first: a refused file names file, field and reason, and the game does not start.
-  const LevelDataResult& levels = CachedLevelData(backend.contentDir);
-  if (!levels.ok) {
-    result.problems.push_back(levels.error);
+  // Designer data first, read and checked as --check-data does: a refused file or a broken rule
+  // names file, field and reason, and the game does not start.
+  DesignerDataResult data = LoadDesignerData(backend.contentDir);
+  if (!data.problems.empty()) {
+    result.problems = std::move(data.problems);
     return result;
   }
-  ServicesContentResult services = LoadServicesContent(backend.contentDir);
-  if (!services.problems.empty()) {
-    result.problems = std::move(services.problems);
-    return result;
-  }
-  const AdRulesResult adRules = LoadAdRules(backend.contentDir);
-  if (!adRules.ok) {
-    result.problems.push_back(adRules.error);
-    return result;
-  }
-  services.content.adRules = adRules.rules;
+  ServicesContentResult services{std::move(data.services), {}};
   ReleaseSettings::LoadResult release =
       ReleaseSettings::Load(backend.contentDir, backend.dataDir, [](const char* n) { return std::getenv(n); });
   for (const std::string& p : release.problems) Warn(p);
@@ -224,7 +227,7 @@ GameComposition::Result GameComposition::Compose(const GameBackend& backend, con
   p.services.content.sounds = &p.sounds;
   p.services.content.release = &p.release.settings;
   GameScenesOptions scenes;
-  scenes.levels = levels.levels;
+  scenes.levels = std::move(data.levels);
   scenes.services = &p.services.content;
   scenes.autoplay = options.autoplay;
   RegisterGameScenes(engine, scenes);
@@ -240,6 +243,7 @@ GameComposition::Result GameComposition::Compose(const GameBackend& backend, con
   }
   // The overlay sits on the persistent scene, above every view of every scene.
   AdOverlayView::Create(engine.persistentScene(), p.ads.screen());
+  SaveNoticeView::Create(engine.persistentScene());
   engine.LoadSceneNow(first);
   p.started = true;
   result.game = std::move(game);

@@ -86,6 +86,9 @@ class GameComposition {
 
   Engine& engine();
   SimulatedAds& ads();
+  // Ends the run's frames as quitting the app does (the store saves). Returns why progress could
+  // not be saved, empty when all of it is on disk. Later calls only report.
+  std::string Quit();
   // Screen-pixel centre of a shown element by object name: the ad overlay's close button while
   // an ad is up (the game below stands still), else a shown UI element. For scripts and tests.
   std::optional<glm::vec2> FindElement(std::string_view name) const;

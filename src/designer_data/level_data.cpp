@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "progression/saved_level.h"
 #include "sound/music_loops.h"
 
 namespace Quillmoor {
@@ -285,35 +285,12 @@ std::vector<std::string> CheckLevelRules(const std::vector<LevelConfiguration>& 
   }
   // Coverage: every level from 1 to the largest int32 - 1 is served (maxLevel is excluded, so
   // an open-ended last record has maxLevel 2147483647).
-  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-  for (const LevelConfiguration& c : levels) {
-    if (c.minLevel < c.maxLevel) ranges.emplace_back(c.minLevel, c.maxLevel);
-  }
-  std::sort(ranges.begin(), ranges.end());
-  std::int64_t next = 1;  // first level not yet known to be served
-  const std::int64_t end = std::numeric_limits<std::int32_t>::max();
-  for (const auto& [lo, hi] : ranges) {
-    if (lo > next) break;
-    next = std::max(next, hi);
-  }
-  if (next < end) {
-    problem("listLevelConfiguration", "level " + std::to_string(next) +
+  const int highest = HighestServedLevel(levels);
+  if (highest < kHighestPlayableLevel) {
+    problem("listLevelConfiguration", "level " + std::to_string(std::int64_t{highest} + 1) +
                                           " is served by no record (the last record should end at 2147483647)");
   }
   return problems;
-}
-
-std::vector<std::string> CheckLevelDataFile(const std::string& contentDir) {
-  const LevelDataResult r = LoadLevelData(contentDir);
-  if (!r.ok) return {r.error};
-  return CheckLevelRules(r.levels, contentDir + "/" + kLevelDataFile);
-}
-
-const LevelDataResult& CachedLevelData(const std::string& contentDir) {
-  static std::map<std::string, LevelDataResult> cache;
-  auto it = cache.find(contentDir);
-  if (it == cache.end()) it = cache.emplace(contentDir, LoadLevelData(contentDir)).first;
-  return it->second;
 }
 
 }  // namespace Quillmoor

@@ -31,14 +31,8 @@ LevelDataResult LoadLevelData(const std::string& contentDir);
 // has. One line per problem, each "<file>: <field>: <reason>"; empty when all is well.
 std::vector<std::string> CheckLevelRules(const std::vector<LevelConfiguration>& levels, const std::string& fileName);
 
-// Loads and checks the level file: the parse error, or every rule problem.
-std::vector<std::string> CheckLevelDataFile(const std::string& contentDir);
-
 // The configuration sets have no clip of their own; a level record's music is the loop of its
 // place in the list (records share the loops in turn).
 MusicClipRef MusicForRecordIndex(int recordIndex);
-
-// Parsed once per content folder and kept for the scenes that are built from it.
-const LevelDataResult& CachedLevelData(const std::string& contentDir);
 
 }  // namespace Quillmoor

@@ -14,6 +14,7 @@
 #include "gameplay/player_controller.h"
 #include "gameplay/service_access.h"
 #include "progression/preference_keys.h"
+#include "progression/saved_level.h"
 #include "services/leaderboard_manager.h"
 #include "services/sound_manager.h"
 
@@ -79,7 +80,7 @@ void IngameManager::StartGame() {
       StartRoutine(CRPlayMusicWhenReady());
     }
     // So that the next level normally finds its loop built.
-    PrepareMusic(MusicForLevel(testingLevel != 0 ? testingLevel : currentLevel_ + 1));
+    PrepareMusic(MusicForLevel(testingLevel != 0 ? testingLevel : LevelAfter(currentLevel_)));
   }
   StartRoutine(CRCountdownTime());
 }
@@ -144,9 +145,8 @@ void IngameManager::CompletedLevel() {
   }
   if (testingLevel != 0) return;
   PreferenceStore& prefs = PreferenceStore::Instance();
-  // Read with the same default as the level choice, so a first level played without the Home
-  // scene having created the key saves 2, not 1.
-  prefs.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, prefs.GetInt(PreferenceKeys::PPK_SAVED_LEVEL, 1) + 1);
+  // The level just played, not the stored value: a stored 0 or -5 was played as level 1 and saves 2.
+  prefs.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, LevelAfter(currentLevel_, HighestServedLevel(listLevelConfiguration)));
   if (!prefs.GetString(PreferenceKeys::PPK_SAVED_USER_NAME, "").empty()) {
     if (LeaderboardManager* board = Services::Leaderboard()) board->SetPlayerLeaderboardData();
   }

@@ -17,6 +17,7 @@
 #include "gameplay/stack_controller.h"
 #include "progression/coin_manager.h"
 #include "progression/preference_keys.h"
+#include "progression/saved_level.h"
 #include "progression/utilities.h"
 #include "scene/pool_manager.h"
 
@@ -31,7 +32,7 @@ void IngameManager::BuildLevel() {
   nextStackPosition_ = glm::vec3(0.0f, -5.0f, 0.0f);
 
   currentLevel_ = testingLevel != 0 ? testingLevel
-                                    : PreferenceStore::Instance().GetInt(PreferenceKeys::PPK_SAVED_LEVEL, 1);
+                                    : ReadSavedLevel(PreferenceStore::Instance(), HighestServedLevel(listLevelConfiguration));
 
   const LevelConfiguration* record = nullptr;
   for (const LevelConfiguration& c : listLevelConfiguration) {

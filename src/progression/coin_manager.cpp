@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/random.h"
+#include "engine/core/saturating.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/storage/preference_store.h"
@@ -18,7 +19,8 @@ namespace Quillmoor {
 void CoinManager::Awake() { countDowns_.reserve(8); }
 
 int CoinManager::TotalCoins() const {
-  return PreferenceStore::Instance().GetInt(PreferenceKeys::PPK_TOTAL_COINS, initialCoins);
+  // A balance is never below 0; a stored one that is (edited by hand) counts as 0.
+  return std::max(0, PreferenceStore::Instance().GetInt(PreferenceKeys::PPK_TOTAL_COINS, initialCoins));
 }
 
 void CoinManager::SetTotalCoins(int value) {
@@ -27,7 +29,7 @@ void CoinManager::SetTotalCoins(int value) {
   const int before = TotalCoins();
   store.SetInt(PreferenceKeys::PPK_TOTAL_COINS, value);
   if ((value != before || !had) && Trace::Enabled()) {
-    TraceLine("coins").Add("counter", "total").Add("value", value).Add("change", value - before).Emit();
+    TraceLine("coins").Add("counter", "total").Add("value", value).Add("change", std::int64_t{value} - before).Emit();
   }
 }
 
@@ -40,27 +42,27 @@ void CoinManager::WriteCollectedCoins(int amount) {
   const int before = collectedCoins_;
   collectedCoins_ = amount;
   if (amount != before && Trace::Enabled()) {
-    TraceLine("coins").Add("counter", "collected").Add("value", amount).Add("change", amount - before).Emit();
+    TraceLine("coins").Add("counter", "collected").Add("value", amount).Add("change", std::int64_t{amount} - before).Emit();
   }
 }
 
 int CoinManager::GetRewardedCoins() const { return Random::Range(minRewardedCoins, maxRewardedCoins) / 5 * 5; }
 
 int CoinManager::SpendableCoins() const {
-  int spendable = TotalCoins();
-  for (const CountDown& c : countDowns_) spendable -= c.shown - c.endCoins;
-  return spendable;
+  std::int64_t spendable = TotalCoins();
+  for (const CountDown& c : countDowns_) spendable -= std::int64_t{c.shown} - c.endCoins;
+  return ClampToInt(spendable);
 }
 
 void CoinManager::AddTotalCoins(int amount, float delay) {
   const int total = TotalCoins();
-  StartRoutine(CRUpdateCoins(0, total, total + amount, delay));
+  StartRoutine(CRUpdateCoins(0, total, SaturatingAdd(total, amount), delay));
 }
 
 void CoinManager::RemoveTotalCoins(int amount, float delay) {
   // The new end already includes what running count-downs still had to take, so ending them loses
   // nothing and at most one count-down of the balance runs at a time.
-  const int end = SpendableCoins() - amount;
+  const int end = SaturatingSub(SpendableCoins(), amount);
   for (std::size_t i = countDowns_.size(); i-- > 0;) {
     // Stopping one removes its entry; count-downs started directly by callers have no handle and
     // run on (their part of the new end is already counted).
@@ -74,15 +76,17 @@ void CoinManager::RemoveTotalCoins(int amount, float delay) {
 }
 
 void CoinManager::AddCollectedCoins(int amount, float delay) {
-  StartRoutine(CRUpdateCoins(1, collectedCoins_, collectedCoins_ + amount, delay));
+  StartRoutine(CRUpdateCoins(1, collectedCoins_, SaturatingAdd(collectedCoins_, amount), delay));
 }
 
 int CoinManager::CountValueAt(int startCoins, int endCoins, float elapsed) {
   const float x = std::min(elapsed / kCountTime, 1.0f);
   const float e = x * (2.0f - x);
-  const float value = static_cast<float>(startCoins) + static_cast<float>(endCoins - startCoins) * e;
-  // The default rounding mode sends halves to the even neighbour.
-  return static_cast<int>(std::nearbyint(value));
+  // The difference in 64 bits: from 0 to the largest int and back it does not fit in an int.
+  const float value = static_cast<float>(startCoins) + static_cast<float>(std::int64_t{endCoins} - startCoins) * e;
+  // Halves go to the even neighbour. Above 2^24 a float is coarser than one coin and may round
+  // past either end (past the largest int, too), so the count stays between its two ends.
+  return std::clamp(RoundToInt(value), std::min(startCoins, endCoins), std::max(startCoins, endCoins));
 }
 
 void CoinManager::ForgetCountDown(std::uint32_t serial) {

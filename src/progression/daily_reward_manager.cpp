@@ -50,7 +50,11 @@ int DailyRewardManager::GetCoinAmountOfCurrentDailyReward() const {
 void DailyRewardManager::HandleClaimedCurrentDailyReward() {
   PreferenceStore& store = PreferenceStore::Instance();
   store.SetString(PreferenceKeys::PPK_SAVED_DAY_TIME_OF_LATEST_REWARD, FormatRewardDateTime(Time::LocalNow()));
-  const int index = store.GetInt(PreferenceKeys::PPK_SAVED_DAILY_REWARD_CONFIGURATION_INDEX, 0) + 1;
+  int claimed = store.GetInt(PreferenceKeys::PPK_SAVED_DAILY_REWARD_CONFIGURATION_INDEX, 0);
+  // A stored index the schedule does not have was paid as the first day, so it counts as that one
+  // (and one more than the largest int is never computed).
+  if (claimed < 0 || claimed >= static_cast<int>(dailyRewardConfigurations.size())) claimed = 0;
+  const int index = claimed + 1;
   store.SetInt(PreferenceKeys::PPK_SAVED_DAILY_REWARD_CONFIGURATION_INDEX, index);
   if (index == static_cast<int>(dailyRewardConfigurations.size())) {
     store.SetInt(PreferenceKeys::PPK_IS_CLAIMED_LAST_REWARD, 1);

@@ -1,6 +1,7 @@
 // AdManager: start-up, interstitial pacing, the rewarded readiness walk and the payout hand-off.
 #include "services/ad_manager.h"
 
+#include "engine/core/saturating.h"
 #include "engine/core/trace.h"
 #include "progression/coin_manager.h"
 #include "services/ad_ingame_link.h"
@@ -162,7 +163,7 @@ void AdManager::HandOffClosedRewardedAd() {
   } else {
     const int collected = coins->CollectedCoins();
     amount = collected;
-    coins->StartRoutine(coins->CRUpdateCoins(1, collected, collected + collected, delayTimeWhenRewardingCoins));
+    coins->StartRoutine(coins->CRUpdateCoins(1, collected, SaturatingAdd(collected, collected), delayTimeWhenRewardingCoins));
   }
   if (Trace::Enabled()) {
     TraceLine("ad").Add("kind", "rewarded").Add("action", "paid").Add("target", ToString(target)).Add("amount", amount).Emit();

@@ -8,6 +8,7 @@
 #include "engine/storage/preference_store.h"
 #include "platform/http/http_client.h"
 #include "progression/preference_keys.h"
+#include "progression/saved_level.h"
 #include "services/leaderboard_wire.h"
 
 namespace Quillmoor {
@@ -105,7 +106,8 @@ void LeaderboardManager::SetPlayerLeaderboardData() {
   if (!g_http || baseUrl.empty() || leaderboardPrivateCode.empty()) return;
   PreferenceStore& prefs = PreferenceStore::Instance();
   const std::string name = prefs.GetString(PreferenceKeys::PPK_SAVED_USER_NAME, "");
-  const int level = prefs.GetInt(PreferenceKeys::PPK_SAVED_LEVEL, 0);
+  // No key: 0, as before any level was played; a stored value is sent as the game plays it.
+  const int level = prefs.HasKey(PreferenceKeys::PPK_SAVED_LEVEL) ? ReadSavedLevel(prefs) : 0;
   g_http->Get(SetLeaderboardDataUrl() + "/add-pipe/" + EscapeLeaderboardName(name) + "/" + std::to_string(level),
               [](bool, const std::string&) {});
 }

@@ -58,17 +58,24 @@ std::string EscapeLeaderboardName(std::string_view name) {
 
 std::vector<std::string_view> SplitBoardLines(std::string_view body) {
   std::vector<std::string_view> lines;
-  while (!body.empty()) {
+  while (!body.empty() && lines.size() < kMaxBoardLines) {
     const std::size_t nl = body.find('\n');
     const std::string_view line = body.substr(0, nl);
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty() && line.size() <= kMaxBoardLineBytes) lines.push_back(line);
     if (nl == std::string_view::npos) break;
     body.remove_prefix(nl + 1);
   }
   return lines;
 }
 
-std::string_view BoardLineName(std::string_view line) { return line.substr(0, line.find('|')); }
+std::string_view BoardLineName(std::string_view line) {
+  std::string_view name = line.substr(0, line.find('|'));
+  if (name.size() <= kMaxBoardNameBytes) return name;
+  std::size_t cut = kMaxBoardNameBytes;
+  // Back off continuation bytes so the cut falls between characters.
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
 
 std::vector<LeaderboardParams> ParseBoard(std::string_view body) {
   std::vector<LeaderboardParams> entries;
@@ -79,7 +86,7 @@ std::vector<LeaderboardParams> ParseBoard(std::string_view body) {
     const std::string_view score = rest.substr(0, rest.find('|'));
     int level = 0;
     if (!ParseLevel(score, level)) continue;
-    entries.emplace_back(std::string(line.substr(0, bar)), level);
+    entries.emplace_back(std::string(BoardLineName(line)), level);
   }
   return entries;
 }

@@ -10,6 +10,7 @@
 #include "gameplay/service_access.h"
 #include "progression/coin_manager.h"
 #include "progression/preference_keys.h"
+#include "progression/saved_level.h"
 #include "services/ad_manager.h"
 #include "services/share_manager.h"
 #include "ui/loading_manager.h"
@@ -51,7 +52,7 @@ void EndGameViewController::OnShow() {
   // Leaving forfeits unclaimed coins, so the ways on wait until the claim: no one leaves by mistake.
   ShowWaysOn(!coinsToClaim);
 
-  const int level = PreferenceStore::Instance().GetInt(PreferenceKeys::PPK_SAVED_LEVEL, 1);
+  const int level = ReadSavedLevel(PreferenceStore::Instance());
   if (currentLevelText) currentLevelText->SetText("Level: " + IntegerText(level));
   Update();
 }

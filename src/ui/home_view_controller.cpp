@@ -8,6 +8,7 @@
 #include "progression/coin_manager.h"
 #include "progression/daily_reward_manager.h"
 #include "progression/preference_keys.h"
+#include "progression/saved_level.h"
 #include "services/services_manager.h"
 #include "services/share_manager.h"
 #include "services/sound_manager.h"
@@ -44,7 +45,7 @@ void HomeViewController::OnShow() {
   if (gameNameTrans) ScaleElement(gameNameTrans, {0.0f, 0.0f}, {1.0f, 1.0f}, 1.0f);
   if (playButtonTrans) ScaleElement(playButtonTrans, {0.0f, 0.0f}, {1.0f, 1.0f}, 0.5f);
   settingButtonTurn = 1;
-  const int level = PreferenceStore::Instance().GetInt(PreferenceKeys::PPK_SAVED_LEVEL, 1);
+  const int level = ReadSavedLevel(PreferenceStore::Instance());
   if (currentLevelText) currentLevelText->SetText("LEVEL: " + IntegerText(level));
   ShowSwitchFaces();
   bool badge = RewardedAdReady();

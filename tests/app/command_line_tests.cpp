@@ -2,9 +2,13 @@
 // headless run exits 0, writes the trace and keeps --pref values with their types.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +67,11 @@ TEST_F(CommandLineTest, UsageErrorsExitTwoWithOneLine) {
       {"--headless", "needs --frames"},
       {"--headless --frames 0", "--frames"},
       {"--headless --frames ten", "--frames"},
+      {"--headless --frames 9223372036854775808", "--frames"},
+      {"--headless --frames -9223372036854775809", "--frames"},
+      {"--headless --frames 5 --dt nan", "--dt"},
+      {"--headless --frames 5 --dt inf", "--dt"},
+      {"--headless --frames 5 --dt -nan", "--dt"},
       {"--headless --frames 5 --no-such-option", "no-such-option"},
       {"--headless --frames 5 --input " + bad, "line 2: unknown command 'hop'"},
       {"--headless --frames 5 --input " + ghost, "line 1: no UI element named 'NoSuchButton'"},
@@ -76,6 +85,82 @@ TEST_F(CommandLineTest, UsageErrorsExitTwoWithOneLine) {
     EXPECT_EQ(r.status, 2) << c.args << "\n" << r.err;
     EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << "\n" << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.args << "\n" << r.err;
+  }
+}
+
+// A trace or screenshot that cannot be written is an error; a device is written in place, never
+// replaced by a file. Device nodes of our own in the test folder stand for /dev/full and /dev/null.
+TEST_F(CommandLineTest, OutputThatCannotBeWrittenEndsWithStatusTwoAndDevicesStayDevices) {
+  const std::filesystem::path full = dir / "full", null = dir / "null";
+  if (::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0 ||
+      ::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "cannot make device nodes here (" << std::strerror(errno) << "); needs root, as in CI";
+  }
+  struct Case {
+    std::string args;
+    int status;
+    std::string mentions;
+  } const cases[] = {
+      {"--headless --frames 5 --screenshot " + full.string(), 2, "No space left on device"},
+      {"--headless --frames 5 --trace " + full.string(), 2, "No space left on device"},
+      {"--headless --frames 5 --screenshot " + null.string(), 0, ""},
+      {"--headless --frames 5 --screenshot " + dir.string(), 2, "folder"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_TRUE(std::filesystem::is_character_file(full)) << c.args;
+    EXPECT_TRUE(std::filesystem::is_character_file(null)) << c.args;
+  }
+  // Through a link, the picture lands where it points and the link stays.
+  const std::filesystem::path link = dir / "link.png";
+  std::filesystem::create_symlink(dir / "target.png", link);
+  EXPECT_EQ(Run("--headless --frames 5 --screenshot " + link.string()).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_GT(std::filesystem::file_size(dir / "target.png"), 0u);
+}
+
+// The game starts on exactly the designer data --check-data accepts, and says the same.
+TEST_F(CommandLineTest, TheGameRefusesWhatCheckDataRefusesWithTheSameLine) {
+  // The open-ended record is the last one; its index follows the shipped data.
+  const auto LastRecordIndex = [] {
+    const std::string shipped = Read(std::filesystem::path(QUILLMOOR_DATA_DIR) / "levels.json");
+    int records = 0;
+    for (std::size_t at = shipped.find("\"minLevel\""); at != std::string::npos; at = shipped.find("\"minLevel\"", at + 1)) {
+      ++records;
+    }
+    return records - 1;
+  };
+  struct Case {
+    const char* what;
+    std::string from, to;
+    std::string line;
+  } const cases[] = {
+      {"last record ends below its start", "\"maxLevel\": 2147483647", "\"maxLevel\": -1",
+       "levels.json: listLevelConfiguration[" + std::to_string(LastRecordIndex()) + "].minLevel: greater than maxLevel"},
+      {"not JSON", "{", "[", "levels.json"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path content = dir / "content";
+    std::filesystem::remove_all(content);
+    std::filesystem::copy(QUILLMOOR_DATA_DIR, content, std::filesystem::copy_options::recursive);
+    std::string levels = Read(content / "levels.json");
+    const std::size_t at = levels.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what << ": the shipped levels.json changed shape";
+    levels.replace(at, c.from.size(), c.to);
+    std::ofstream(content / "levels.json", std::ios::trunc) << levels;
+
+    const RunResult check = Run("--check-data --content-dir " + content.string());
+    const RunResult game = Run("--headless --frames 5 --content-dir " + content.string());
+    EXPECT_EQ(check.status, 2) << c.what;
+    EXPECT_EQ(game.status, 2) << c.what;
+    EXPECT_NE(check.err.find(c.line), std::string::npos) << c.what << "\n" << check.err;
+    // Every line --check-data printed, the game printed too.
+    std::istringstream lines(check.err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_NE(game.err.find(line), std::string::npos) << c.what << ": the game did not say\n" << line << "\n" << game.err;
+    }
   }
 }
 

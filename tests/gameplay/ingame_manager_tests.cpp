@@ -3,6 +3,8 @@
 // a completed level stores.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <chrono>
 #include <thread>
 
@@ -219,6 +221,7 @@ struct CompletionCase {
   int savedLevel;
   const char* userName;
   int testingLevel;
+  int expectedPlayed;
   int expectedLevel;  // -1: the key stays absent
   bool submits;
 };
@@ -236,8 +239,11 @@ TEST_P(CompletedLevelTest, StoresProgressAndSubmitsItOnlyWithAName) {
   ServicesManager::Instance()->LeaderboardManager()->Configure("http://127.0.0.1:9/lb/", "write", "read");
   if (c.hasSavedLevel) prefs.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, c.savedLevel);
   prefs.SetString(PreferenceKeys::PPK_SAVED_USER_NAME, c.userName);
-  BuildIngame({Level(1, 100, 30, {Block(StackType::STACK_8_PARTS, 2, 2)})}, c.testingLevel);
+  // Open-ended, as the shipped data must be: the top of the int range is reachable.
+  BuildIngame({Level(1, INT_MAX, 30, {Block(StackType::STACK_8_PARTS, 2, 2)})}, c.testingLevel);
   RunFor(0.3);
+  EXPECT_EQ(game().CurrentLevel(), c.expectedPlayed);
+  EXPECT_EQ(game().IngameState(), IngameState::Ingame_Playing) << "the level enters play";
   game().CompletedLevel();
   EXPECT_EQ(game().IngameState(), IngameState::Ingame_CompleteLevel);
   if (c.expectedLevel < 0) {
@@ -256,11 +262,16 @@ TEST_P(CompletedLevelTest, StoresProgressAndSubmitsItOnlyWithAName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompletedLevelTest,
-    ::testing::Values(CompletionCase{"NameSet", true, 7, "ann", 0, 8, true},
-                      CompletionCase{"NoName", true, 7, "", 0, 8, false},
-                      CompletionCase{"TestingLevel", false, 0, "ann", 3, -1, false},
+    ::testing::Values(CompletionCase{"NameSet", true, 7, "ann", 0, 7, 8, true},
+                      CompletionCase{"NoName", true, 7, "", 0, 7, 8, false},
+                      CompletionCase{"TestingLevel", false, 0, "ann", 3, 3, -1, false},
                       // Straight from the command line, before the Home scene made the key.
-                      CompletionCase{"FirstLevelWithoutKey", false, 0, "", 0, 2, false}),
+                      CompletionCase{"FirstLevelWithoutKey", false, 0, "", 0, 1, 2, false},
+                      // Stored values out of range are played as the nearest level there is.
+                      CompletionCase{"SavedZero", true, 0, "", 0, 1, 2, false},
+                      CompletionCase{"SavedNegative", true, -5, "ann", 0, 1, 2, true},
+                      CompletionCase{"SavedBelowTheTop", true, INT_MAX - 2, "", 0, INT_MAX - 2, INT_MAX - 1, false},
+                      CompletionCase{"SavedAtTheTop", true, INT_MAX, "ann", 0, INT_MAX - 1, INT_MAX - 1, true}),
     [](const ::testing::TestParamInfo<CompletionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

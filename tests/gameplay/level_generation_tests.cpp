@@ -111,11 +111,22 @@ TEST_F(LevelGenerationTest, ARecordWithoutBlocksBuildsNoRingAndStillStretchesThe
 
 TEST_F(LevelGenerationTest, ALevelNoRecordCoversBuildsNothingAndLeavesThePoleStill) {
   prefs.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, 50);
-  Build({Level(1, 10, 30, {Block(StackType::STACK_8_PARTS, 3, 3)})});
+  Build({Level(5, 10, 30, {Block(StackType::STACK_8_PARTS, 3, 3)})});
+  EXPECT_EQ(game().CurrentLevel(), 1) << "no record serves level 1, so nothing is served";
   EXPECT_TRUE(Rings().empty());
   EXPECT_EQ(game().TotalTimeToComplete(), 0.0f);
   EXPECT_EQ(scene().FindObject("CenterPole")->GetComponent<CenterPoleController>()->PhaseCount(), 0);
   EXPECT_FLOAT_EQ(PoleMesh().transform().localScale().y, 1.0f);
+}
+
+TEST_F(LevelGenerationTest, ASavedLevelBeyondTheDataPlaysTheHighestLevelServed) {
+  prefs.SetInt(PreferenceKeys::PPK_SAVED_LEVEL, 50);
+  // A gap at 12 ends what the data can serve, whatever comes after it.
+  Build({Level(1, 10, 30, {Block(StackType::STACK_8_PARTS, 3, 3)}), Level(10, 12, 40, {Block(StackType::STACK_6_PARTS, 2, 2)}),
+         Level(13, 100, 50, {Block(StackType::STACK_6_PARTS, 2, 2)})});
+  EXPECT_EQ(game().CurrentLevel(), 11);
+  EXPECT_EQ(Rings().size(), 2u);
+  EXPECT_EQ(game().TotalTimeToComplete(), 40.0f);
 }
 
 TEST_F(LevelGenerationTest, TheAngleSeriesRestartsInEveryBlock) {

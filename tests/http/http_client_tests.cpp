@@ -67,6 +67,14 @@ class MisbehavingServer {
     server_.Get("/moved", [](const httplib::Request&, httplib::Response& response) {
       response.set_redirect("/status/200");
     });
+    // The same server under another host name is another origin.
+    server_.Get("/away", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("http://localhost:" + std::to_string(port_) + "/status/200");
+    });
+    server_.Get("/other-scheme", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("https://127.0.0.1:" + std::to_string(port_) + "/status/200");
+    });
+    server_.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
     server_.Get(R"(/sized/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
       response.set_content(std::string(std::stoul(request.matches[1]), 'x'), "text/plain");
     });
@@ -168,6 +176,16 @@ TEST_F(HttpClientTest, SucceedsExactlyForStatusesBelow400) {
   const Outcome moved = Fetch(server_.Url("/moved"));
   EXPECT_TRUE(moved.success);
   EXPECT_EQ(moved.body, "status body");
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsOnlyOnTheSameSchemeHostAndPort) {
+  for (const char* path : {"/away", "/other-scheme", "/loop"}) {
+    const Outcome outcome = Fetch(server_.Url(path));
+    EXPECT_FALSE(outcome.success) << path;
+    EXPECT_EQ(outcome.body, "") << path;
+    ASSERT_FALSE(reports_.empty());
+    EXPECT_NE(reports_.back().failure.find("redirect refused"), std::string::npos) << path << ": " << reports_.back().failure;
+  }
 }
 
 TEST_F(HttpClientTest, FailsABodyOverOneMebibyteAnnouncedOrNot) {

@@ -184,6 +184,121 @@ TEST_F(LeaderboardTest, FailedReadsCountNamesAsTakenOrUnreadAndGiveEmptyBoards) 
   }
 }
 
+// A board server that means harm, and a second one on another host that it redirects to.
+class HostileServer {
+ public:
+  enum class Mode { kHugeName, kManyLines, kRedirectAway, kRedirectHome, kEscapes };
+
+  HostileServer() {
+    board_.Get(R"(/lb/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+      if (req.path.find("/home") != std::string::npos) {
+        res.set_content("Home|7\n", "text/plain");
+        return;
+      }
+      switch (mode) {
+        case Mode::kHugeName:
+          res.set_content("Ann|3\n" + std::string(1000 * 1000, 'M') + "|99\nBob|2\n" + std::string(70, 'N') + "|8\n",
+                          "text/plain");
+          break;
+        case Mode::kManyLines: {
+          std::string body;
+          for (int i = 0; i < 100000; ++i) body += "p|" + std::to_string(i % 1000) + "\n";
+          res.set_content(body, "text/plain");
+          break;
+        }
+        case Mode::kRedirectAway: res.set_redirect(other_.Url("/lb/steal")); break;
+        case Mode::kRedirectHome: res.set_redirect(req.path + "/home"); break;
+        case Mode::kEscapes:
+          res.set_content("\x1b]0;owned\x07\x1b[2J|5\n\xc2\x9b" "31mRed|4\n", "text/plain");
+          break;
+      }
+    });
+    port_ = board_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { board_.listen_after_bind(); });
+  }
+  ~HostileServer() {
+    board_.stop();
+    thread_.join();
+  }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/lb/"; }
+  int OtherHostRequests() const { return other_.requests; }
+
+  Mode mode = Mode::kHugeName;
+
+ private:
+  // Reached by another host name ("localhost" against the board's "127.0.0.1").
+  struct Other {
+    Other() {
+      server.Get(R"(/.*)", [this](const httplib::Request&, httplib::Response& res) {
+        ++requests;
+        res.set_content("Mallory|1000000\n", "text/plain");
+      });
+      port = server.bind_to_any_port("127.0.0.1");
+      thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~Other() {
+      server.stop();
+      thread.join();
+    }
+    std::string Url(const std::string& path) const { return "http://localhost:" + std::to_string(port) + path; }
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+    std::atomic<int> requests{0};
+  } other_;
+  httplib::Server board_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(LeaderboardTest, AHostileBoardIsReadOnlyAsFarAsABoardCanHold) {
+  HostileServer hostile;
+  board_->Configure(hostile.Base(), kWrite, kRead);
+  auto read = [&] {
+    std::optional<std::vector<LeaderboardParams>> entries;
+    board_->GetPlayerLeaderboardData([&](std::vector<LeaderboardParams> e) { entries = std::move(e); });
+    RunUntil([&] { return entries.has_value(); });
+    return entries.value_or(std::vector<LeaderboardParams>{});
+  };
+
+  hostile.mode = HostileServer::Mode::kHugeName;
+  std::vector<LeaderboardParams> entries = read();
+  ASSERT_EQ(entries.size(), 3u) << "the megabyte line is dropped, its neighbours kept";
+  EXPECT_EQ(entries[0].Level(), 8);
+  EXPECT_EQ(entries[0].Username(), std::string(64, 'N')) << "a long name is cut to what a row can show";
+  EXPECT_EQ(entries[1].Username(), "Ann");
+
+  hostile.mode = HostileServer::Mode::kManyLines;
+  entries = read();
+  EXPECT_EQ(entries.size(), 100u) << "the view's 100 best, from the first 10,000 lines";
+  EXPECT_EQ(entries.front().Level(), 999);
+
+  hostile.mode = HostileServer::Mode::kRedirectAway;
+  EXPECT_TRUE(read().empty());
+  EXPECT_EQ(Exists("Mallory"), true) << "a refused read counts the name as taken, as any failed read";
+  EXPECT_EQ(hostile.OtherHostRequests(), 0) << "the other host is never asked";
+
+  hostile.mode = HostileServer::Mode::kRedirectHome;
+  entries = read();
+  ASSERT_EQ(entries.size(), 1u) << "a redirect on the same server is followed";
+  EXPECT_EQ(entries[0].Username(), "Home");
+
+  hostile.mode = HostileServer::Mode::kEscapes;
+  ::setenv("QUILLMOOR_DEBUG_LOG", "1", 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Exists("Zed"), false);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ::unsetenv("QUILLMOOR_DEBUG_LOG");
+  EXPECT_NE(log.find("\\x1b]0;owned\\x07\\x1b[2J Zed"), std::string::npos) << log;
+  EXPECT_NE(log.find("\\xc2\\x9b31mRed Zed"), std::string::npos) << log;
+  for (const char c : log) {
+    const auto b = static_cast<unsigned char>(c);
+    EXPECT_TRUE(b == '\n' || (b >= 0x20 && b != 0x7F && b != 0x9B)) << "raw control byte " << int{b} << " in the log";
+  }
+  LeaderboardManager::SetHttpClient(nullptr);
+  http_.reset();  // closes the kept-alive connections before the servers stop
+}
+
 TEST_F(LeaderboardTest, UnconfiguredBoardFailsWithoutRequests) {
   std::optional<bool> connected;
   board_->CheckConnectedToLeaderboardServices([&](bool ok) { connected = ok; });

@@ -53,6 +53,42 @@ TEST(LeaderboardWireTest, ParsesUntrustedBodies) {
   EXPECT_EQ(BoardLineName("x|1|2"), "x");
 }
 
+TEST(LeaderboardWireTest, TakesNoMoreThanABoardCanHold) {
+  // Names: cut at 64 bytes, never inside a UTF-8 character.
+  const struct {
+    std::string name;
+    std::size_t kept;
+  } names[] = {
+      {std::string(64, 'a'), 64},
+      {std::string(65, 'a'), 64},
+      {std::string(1000, 'b'), 64},
+      {std::string(63, 'c') + "\xc3\xa9", 63},       // the 2-byte character would end at byte 65
+      {std::string(62, 'd') + "\xc3\xa9", 64},       // ends exactly at 64
+      {std::string(61, 'e') + "\xe2\x82\xac!", 64},  // 3 bytes ending at 64
+  };
+  for (const auto& n : names) {
+    const std::vector<LeaderboardParams> e = ParseBoard(n.name + "|5\n");
+    ASSERT_EQ(e.size(), 1u) << n.name.size();
+    EXPECT_EQ(e[0].Username(), n.name.substr(0, n.kept)) << n.name.size();
+    EXPECT_EQ(e[0].Level(), 5);
+    EXPECT_EQ(BoardLineName(n.name + "|5"), n.name.substr(0, n.kept));
+  }
+  // Lines: one over 4 KB is dropped whole, its neighbours kept.
+  const std::string longLine(kMaxBoardLineBytes + 1 - 2, 'x');
+  const auto kept = ParseBoard("a|1\n" + longLine + "|9\n" + std::string(kMaxBoardLineBytes - 2, 'y') + "|2\nb|3\n");
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].Username(), "a");
+  EXPECT_EQ(kept[1].Level(), 2) << "a line of exactly 4 KB stays";
+  EXPECT_EQ(kept[2].Username(), "b");
+  // The list: the first 10,000 non-empty lines, the rest unread.
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += "p" + std::to_string(i) + "|" + std::to_string(i) + "\n\n";
+  const auto lines = SplitBoardLines(many);
+  ASSERT_EQ(lines.size(), kMaxBoardLines);
+  EXPECT_EQ(lines.back(), "p9999|9999");
+  EXPECT_EQ(ParseBoard(many).size(), kMaxBoardLines);
+}
+
 TEST(LeaderboardWireTest, SortsBestFirstAndTrims) {
   std::vector<LeaderboardParams> board;
   for (int i = 0; i < 150; ++i) board.emplace_back("p" + std::to_string(i), (i * 37) % 150);

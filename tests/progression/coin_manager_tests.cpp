@@ -1,5 +1,7 @@
 // The coin wallet: the balance in the store, the eased count with ties to even, its delay rules, the
 // Rewarded clip only on a rise, the free-coins draw, and purchases that see a running count-down.
+#include <algorithm>
+#include <climits>
 #include <set>
 
 #include "engine/core/random.h"
@@ -113,6 +115,33 @@ TEST_F(CoinTest, CountDownIsSilentAndStopsExactlyAtTheEnd) {
   }
   EXPECT_EQ(v.back(), 150);
   EXPECT_EQ(OneShots("rewarded"), 0);
+}
+
+// A balance at (or edited beyond) the ends of the range: counts stop at the top instead of wrapping,
+// and a stored negative balance reads as 0.
+TEST_F(CoinTest, BalanceAtTheEndsOfTheRangeSaturates) {
+  AddHolder();
+  struct Case {
+    int stored;
+    int add;      // > 0 AddTotalCoins, < 0 RemoveTotalCoins
+    int expected;
+  } const cases[] = {
+      {INT_MAX, 50, INT_MAX}, {INT_MAX - 10, 50, INT_MAX}, {INT_MAX, -100, INT_MAX - 100},
+      {-40, 0, 0},           {-40, 25, 25},              {0, INT_MAX, INT_MAX},
+  };
+  for (const Case& c : cases) {
+    prefs.SetInt(PreferenceKeys::PPK_TOTAL_COINS, c.stored);
+    if (c.add > 0) Coins().AddTotalCoins(c.add, 0.0f);
+    if (c.add < 0) Coins().RemoveTotalCoins(-c.add, 0.0f);
+    int lowest = INT_MAX;
+    for (int x : BalancesOver(30)) lowest = std::min(lowest, x);
+    EXPECT_EQ(Coins().TotalCoins(), c.expected) << c.stored << " + " << c.add;
+    EXPECT_GE(lowest, std::min(std::max(c.stored, 0), c.expected)) << "no wrap to a negative value on the way";
+  }
+  EXPECT_NEAR(CoinManager::CountValueAt(0, INT_MAX, 0.125f), 0.75 * INT_MAX, 256.0) << "halfway: 3/4 of the way";
+  EXPECT_NEAR(CoinManager::CountValueAt(INT_MAX, 0, 0.125f), 0.25 * INT_MAX, 256.0);
+  EXPECT_EQ(CoinManager::CountValueAt(INT_MAX, 0, 10.0f), 0);
+  EXPECT_EQ(CoinManager::CountValueAt(0, INT_MAX, 10.0f), INT_MAX) << "the float nearest the top is past it";
 }
 
 TEST_F(CoinTest, LongFramesNeverOvershootTheEnd) {

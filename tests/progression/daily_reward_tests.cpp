@@ -108,6 +108,16 @@ TEST_F(DailyRewardTest, AStoredTimeThatDoesNotParseCountsAsNoClaim) {
   EXPECT_EQ(Daily().TimeRemainsTillNextReward(), 86400);
 }
 
+TEST_F(DailyRewardTest, AStoredIndexTheScheduleDoesNotHavePaysAndCountsAsTheFirstDay) {
+  AddHolder();
+  for (const int stored : {-5, 9, 2147483647}) {
+    prefs.SetInt(PreferenceKeys::PPK_SAVED_DAILY_REWARD_CONFIGURATION_INDEX, stored);
+    EXPECT_EQ(Daily().GetCoinAmountOfCurrentDailyReward(), Amount(0)) << stored;
+    Daily().HandleClaimedCurrentDailyReward();
+    EXPECT_EQ(Index(), 1) << stored;
+  }
+}
+
 TEST(RewardDateTimeTest, FormatsWithoutLeadingZerosAndParsesBack) {
   const LocalDateTime t{2024, 3, 7, 9, 5, 12};
   EXPECT_EQ(FormatRewardDateTime(t), "2024:3:7:9:5:12");

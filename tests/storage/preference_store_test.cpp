@@ -242,8 +242,12 @@ TEST_F(PreferenceStoreTest, SaveFailureComesBackAsAValueAndKeepsTheValues) {
   EXPECT_EQ(store.LastSaveError(), result.error);
   EXPECT_TRUE(store.HasUnsavedChanges());
   EXPECT_EQ(store.GetInt("QMOOR_SAVED_LEVEL"), 2);
-  store.Tick(2.0);  // autosave fails quietly too
+  EXPECT_EQ(store.FailedSaveCount(), 2u);
+  store.Tick(2.0);  // autosave fails quietly too, and counts as one more attempt
   EXPECT_FALSE(store.LastSaveError().empty());
+  EXPECT_EQ(store.FailedSaveCount(), 3u);
+  store.Tick(0.5);
+  EXPECT_EQ(store.FailedSaveCount(), 3u) << "the retry waits a second";
 }
 
 TEST_F(PreferenceStoreTest, ObserverSeesEverySetWithItsStoredValue) {

@@ -177,6 +177,11 @@ const xs = (n) => Buffer.alloc(Number(n), 'x');
 const probeRoutes = {
   '/status': (req, res, n) => { res.writeHead(Number(n), { 'Content-Type': 'text/plain' }); res.end('status body'); },
   '/moved': (req, res) => { res.writeHead(302, { Location: '/status/200' }); res.end(); },
+  '/away': (req, res) => { res.writeHead(302, { Location: `http://localhost:${req.socket.localPort}/cors` }); res.end(); },
+  '/cors': (req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' });
+    res.end('from elsewhere');
+  },
   '/sized': (req, res, n) => { res.writeHead(200, { 'Content-Length': Number(n) }); res.end(xs(n)); },
   // No length announced: Node sends it chunked, and only counting while reading can catch it.
   '/chunked': (req, res, n) => {
@@ -211,6 +216,8 @@ async function probeHttpClient() {
     });
     check(statuses, 'fetch: success exactly for statuses below 400, the body only then');
     check(r.moved.success && r.moved.status === 200 && r.moved.body_hex === statusBody, 'fetch: redirects are followed');
+    check(r['elsewhere direct'].success && !r.away.success && r.away.body_hex === '' &&
+      r.away.failure.includes('redirect refused'), `fetch: an answer reached by a redirect to another origin is refused (${r.away.failure})`);
     const cap = ['sized', 'chunked'].every((k) => r[`${k} at limit`].success && r[`${k} at limit`].body_size === limit &&
       !r[`${k} over`].success && r[`${k} over`].body_size === 0 && r[`${k} over`].failure === 'body over 1 MiB' &&
       r[`${k} over`].bytes <= limit);

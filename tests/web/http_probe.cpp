@@ -121,6 +121,11 @@ int main() {
   const std::string over = std::to_string(HttpClient::kMaxBodyBytes + 1);
   for (const char* status : {"200", "203", "399", "400", "404", "503"}) Add(std::string("status ") + status, base + "/status/" + status);
   Add("moved", base + "/moved");
+  // The same server under another name is another origin, one that allows the page (CORS).
+  std::string elsewhere = base;
+  if (const std::size_t at = elsewhere.find("127.0.0.1"); at != std::string::npos) elsewhere.replace(at, 9, "localhost");
+  Add("away", base + "/away");
+  Add("elsewhere direct", elsewhere + "/cors");
   Add("sized at limit", base + "/sized/" + limit);
   Add("sized over", base + "/sized/" + over);
   Add("chunked at limit", base + "/chunked/" + limit);

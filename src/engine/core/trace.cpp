@@ -1,9 +1,11 @@
 // Trace file writing. Lines are built in one reused buffer and written whole.
 #include "engine/core/trace.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/engine.h"
 
@@ -11,6 +13,12 @@ namespace Quillmoor {
 namespace {
 
 std::FILE* g_file = nullptr;
+std::string g_path;
+std::string g_writeError;
+
+void NoteWriteError(int err) {
+  if (g_writeError.empty()) g_writeError = "cannot write trace file " + g_path + ": " + std::strerror(err);
+}
 
 std::string& Buffer() {
   static std::string buffer = [] {
@@ -37,14 +45,22 @@ std::size_t Utf8Length(std::string_view s, std::size_t i) {
 
 bool Trace::Open(const std::string& path) {
   Close();
+  g_path = path;
+  g_writeError.clear();
+  // Opened in place, never replaced: a device or a pipe stays what it is.
   g_file = std::fopen(path.c_str(), "wb");
   return g_file != nullptr;
 }
 
-void Trace::Close() {
-  if (g_file) std::fclose(g_file);
+bool Trace::Close() {
+  if (!g_file) return g_writeError.empty();
+  errno = 0;
+  if (std::fclose(g_file) != 0) NoteWriteError(errno != 0 ? errno : EIO);
   g_file = nullptr;
+  return g_writeError.empty();
 }
+
+const std::string& Trace::WriteError() { return g_writeError; }
 
 bool Trace::Enabled() { return g_file != nullptr; }
 
@@ -132,8 +148,10 @@ TraceLine& TraceLine::AddRaw(std::string_view key, std::string_view json) {
 void TraceLine::Emit() {
   if (!g_file) return;
   line_ += "}\n";
-  std::fwrite(line_.data(), 1, line_.size(), g_file);
-  std::fflush(g_file);
+  errno = 0;
+  if (std::fwrite(line_.data(), 1, line_.size(), g_file) != line_.size() || std::fflush(g_file) != 0) {
+    NoteWriteError(errno != 0 ? errno : EIO);
+  }
 }
 
 }  // namespace Quillmoor

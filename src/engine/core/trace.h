@@ -12,8 +12,12 @@ namespace Quillmoor {
 class Trace {
  public:
   static bool Open(const std::string& path);
-  static void Close();
+  // Closes the file; false when any line (or the close itself) could not be written, for
+  // example on a full disk. The reason is then in WriteError().
+  static bool Close();
   static bool Enabled();
+  // Empty while every line was written; otherwise the first failure, naming the file.
+  static const std::string& WriteError();
   // Appends a JSON string literal for text to out (escaping, and invalid UTF-8 as U+FFFD).
   static void AppendJsonString(std::string& out, std::string_view text);
 };

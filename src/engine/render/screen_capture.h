@@ -1,5 +1,7 @@
 // Writing a captured frame: 8-bit RGB PNG written to a temporary file beside the target and
-// renamed into place, so a crash never leaves a half-written picture behind.
+// renamed into place, so a crash never leaves a half-written picture behind. A target that exists
+// and is not a regular file (a device, a pipe) is written in place, never replaced; a folder is
+// refused; a link is followed.
 #pragma once
 
 #include <cmath>
@@ -31,7 +33,8 @@ struct CaptureResult {
   int height = 0;
 };
 
-// Writes `pixels` as a PNG at `path` (temp file, then rename). Failures come back as a value.
+// Writes `pixels` as a PNG at `path`. Every failed write (a full disk included) comes back as a
+// value with the reason.
 CaptureResult WritePngAtomically(const ScreenPixels& pixels, const std::string& path);
 
 // The background gradient as the GL pass draws it: bottom colour at the lowest row, top at

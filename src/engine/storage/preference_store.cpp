@@ -180,6 +180,7 @@ void PreferenceStore::BackUpCurrentFile() {
 PreferenceSaveResult PreferenceStore::Save() {
   if (path_.empty()) {
     lastSaveError_ = "preferences: no file opened";
+    ++failedSaves_;
     return {false, lastSaveError_};
   }
   if (!dirty_ && mainIsGood_) return {};
@@ -195,6 +196,7 @@ PreferenceSaveResult PreferenceStore::Save() {
     mainIsGood_ = false;
     unsavedSeconds_ = 0;
     lastSaveError_ = written.error;
+    ++failedSaves_;
     return {false, written.error};
   }
   lastGoodText_.swap(saveBuffer_);

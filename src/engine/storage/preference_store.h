@@ -71,6 +71,8 @@ class PreferenceStore {
   bool HasUnsavedChanges() const { return dirty_; }
   // Empty after a good save; the reason of the last failed save otherwise (autosaves included).
   const std::string& LastSaveError() const { return lastSaveError_; }
+  // Saves that failed since the store was made (each retry counts).
+  std::uint64_t FailedSaveCount() const { return failedSaves_; }
   const std::string& FilePath() const { return path_; }
   const PreferenceMap& Values() const { return values_; }
 
@@ -100,6 +102,7 @@ class PreferenceStore {
   bool hardLinksFail_ = false;
   bool dirty_ = false;
   double unsavedSeconds_ = 0;
+  std::uint64_t failedSaves_ = 0;
 };
 
 }  // namespace Quillmoor

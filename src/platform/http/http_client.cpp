@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -33,6 +34,8 @@ struct Request {
   HttpClient::Completion done;
   Clock::time_point started;
   bool body_too_large = false;
+  bool redirect_refused = false;
+  long redirects = 0;
   CURLcode result = CURLE_OK;
   std::string_view start_failure;  // set when the request never reached curl
 
@@ -40,6 +43,33 @@ struct Request {
     if (easy != nullptr) curl_easy_cleanup(easy);
   }
 };
+
+// Scheme, host and port of an absolute URL, the port filled in from the scheme; false if unparsable.
+bool OriginOf(const char* url, std::string& origin) {
+  CURLU* parsed = curl_url();
+  if (parsed == nullptr) return false;
+  bool ok = curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK;
+  for (const CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+    char* text = nullptr;
+    ok = ok && curl_url_get(parsed, part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) == CURLUE_OK;
+    if (ok) {
+      origin += text;
+      origin += '|';
+    }
+    curl_free(text);
+  }
+  curl_url_cleanup(parsed);
+  return ok;
+}
+
+bool SameOrigin(const char* a, const char* b) {
+  std::string originA, originB;
+  if (!OriginOf(a, originA) || !OriginOf(b, originB)) return false;
+  // Host names compare without regard to case.
+  std::transform(originA.begin(), originA.end(), originA.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(originB.begin(), originB.end(), originB.begin(), [](unsigned char c) { return std::tolower(c); });
+  return originA == originB;
+}
 
 size_t OnBodyBytes(char* data, size_t size, size_t count, void* user) {
   auto* request = static_cast<Request*>(user);
@@ -90,8 +120,8 @@ struct HttpClient::Impl {
     ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
+    // Redirects are followed here, not by curl, so that each target can be checked first.
+    ok = ok && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
     // Signals are the process's business; curl must not install handlers or use alarm().
     ok = ok && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     ok = ok && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeout_ms) == CURLE_OK;
@@ -117,10 +147,39 @@ struct HttpClient::Impl {
       auto it = std::find_if(running.begin(), running.end(),
                              [easy](const std::unique_ptr<Request>& r) { return r->easy == easy; });
       assert(it != running.end());
-      (*it)->result = result;
+      Request& request = **it;
+      request.result = result;
+      if (result == CURLE_OK && FollowRedirect(request)) continue;
       finished.push_back(std::move(*it));
       running.erase(it);
     }
+  }
+
+  // A 3xx answer with a Location on the same scheme, host and port starts the request again there
+  // (true: still running). Any other origin is refused: the game talks to the server it was given.
+  bool FollowRedirect(Request& request) {
+    long status = 0;
+    curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &status);
+    char* target = nullptr;
+    if (status < 300 || status > 399 || curl_easy_getinfo(request.easy, CURLINFO_REDIRECT_URL, &target) != CURLE_OK ||
+        target == nullptr) {
+      return false;
+    }
+    char* current = nullptr;
+    curl_easy_getinfo(request.easy, CURLINFO_EFFECTIVE_URL, &current);
+    if (current == nullptr || !SameOrigin(current, target) || request.redirects >= kMaxRedirects) {
+      request.redirect_refused = true;
+      return false;
+    }
+    ++request.redirects;
+    request.body.clear();
+    const std::string next(target);  // curl's text is only valid until the handle changes
+    if (curl_easy_setopt(request.easy, CURLOPT_URL, next.c_str()) != CURLE_OK ||
+        curl_multi_add_handle(multi, request.easy) != CURLM_OK) {
+      request.redirect_refused = true;
+      return false;
+    }
+    return true;
   }
 
   void Report(Request& request) {
@@ -134,7 +193,9 @@ struct HttpClient::Impl {
       long status = 0;
       curl_easy_getinfo(request.easy, CURLINFO_RESPONSE_CODE, &status);
       report.status = static_cast<int>(status);
-      if (request.body_too_large || request.result == CURLE_FILESIZE_EXCEEDED) {
+      if (request.redirect_refused) {
+        report.failure = "redirect refused (another host, or too many)";
+      } else if (request.body_too_large || request.result == CURLE_FILESIZE_EXCEEDED) {
         report.failure = "body over 1 MiB";
       } else if (request.result == CURLE_OPERATION_TIMEDOUT) {
         report.failure = "timed out";

@@ -39,7 +39,8 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Starts a GET of an http:// or https:// URL (no body, no extra headers; redirects are followed).
+  // Starts a GET of an http:// or https:// URL (no body, no extra headers). Redirects are followed
+  // only to the same scheme, host and port (at most 5); one elsewhere fails the request.
   // Never calls `done` itself: the completion always comes from a later Poll(), exactly once, also
   // when the request could not even start.
   void Get(std::string_view url, Completion done);

@@ -1,8 +1,10 @@
 // HttpClient (platform/http/http_client.h) over the browser's fetch, for the browser build. The same
 // rules as the desktop's: success only for a status below 400 with the whole body, a body over
 // 1 MiB fails (announced sizes before reading, others while reading), one time limit for the whole
-// transfer, completions only from Poll(). The page's origin rules apply on top: a server on another
-// origin must allow it (CORS), else the request fails as a network error.
+// transfer, completions only from Poll(), and no answer from another origin after a redirect (the
+// browser follows before the page can look, so that answer is refused unread). The page's origin
+// rules apply on top: a server on another origin must allow it (CORS), else the request fails as a
+// network error.
 #include "platform/http/http_client.h"
 #include "platform/http/secret_redactor.h"
 
@@ -21,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 
-enum Failure { kNone = 0, kTimedOut = 1, kTooLarge = 2, kNetwork = 3 };
+enum Failure { kNone = 0, kTimedOut = 1, kTooLarge = 2, kNetwork = 3, kRedirectRefused = 4 };
 
 // clang-format off
 EM_JS(void, qm_fetch_start, (int id, const char* urlPtr, int timeoutMs, int maxBytes), {
@@ -39,8 +41,11 @@ EM_JS(void, qm_fetch_start, (int id, const char* urlPtr, int timeoutMs, int maxB
     if (ptr) { let at = ptr; for (const c of chunks) { HEAPU8.set(c, at); at += c.length; } }
     _qm_web_fetch_done(id, status, bytes, failure);
   };
-  fetch(UTF8ToString(urlPtr), { signal: ctl.signal, redirect: 'follow', cache: 'no-store', credentials: 'omit' })
+  const url = UTF8ToString(urlPtr);
+  fetch(url, { signal: ctl.signal, redirect: 'follow', cache: 'no-store', credentials: 'omit' })
     .then(async (resp) => {
+      // fetch cannot look at a redirect before following it: refuse the answer of another origin.
+      if (resp.redirected && new URL(resp.url).origin !== new URL(url).origin) { ctl.abort(); finish(resp.status, [], 0, 4); return; }
       const announced = resp.headers.get('content-length');
       if (announced !== null && Number(announced) > maxBytes) { ctl.abort(); finish(resp.status, [], 0, 2); return; }
       const chunks = [];
@@ -219,6 +224,7 @@ EMSCRIPTEN_KEEPALIVE void qm_web_fetch_done(int id, int status, int bytes, int f
     case Quillmoor::kTimedOut: request.failure = "timed out"; break;
     case Quillmoor::kTooLarge: request.failure = "body over 1 MiB"; break;
     case Quillmoor::kNetwork: request.failure = "network error"; break;
+    case Quillmoor::kRedirectRefused: request.failure = "redirect refused (another host, or too many)"; break;
     default: break;
   }
   if (!request.failure.empty()) request.body.clear();
