@@ -172,7 +172,7 @@ async function probeHttpClient() {
   } finally {
     await probe.close();
     await probeServer.close();
-    rmSync(probeProfile, { recursive: true, force: true, maxRetries: 10 });
+    rmSync(probeProfile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
   }
 }
 
@@ -186,10 +186,28 @@ const profile = mkdtempSync(join(tmpdir(), 'quillmoor-browser-'));
 let browser = null;
 try {
   // First visit: a fresh profile.
+  const firstVisit = server.sent.length;
   browser = await openGame(profile);
   let page = browser.page;
   const firstFrameMs = await page.evaluate('Module.qmFirstFrameMs');
   check(firstFrameMs > 0, `first frame drawn ${Math.round(firstFrameMs)} ms after the page began loading`);
+
+  // An app a phone can install: the manifest is read without complaint and the service worker,
+  // once it has kept the page's files, controls the page.
+  const controlled = await page.evaluate(`navigator.serviceWorker.ready.then(() => new Promise((done) => {
+    if (navigator.serviceWorker.controller) return done(true);
+    navigator.serviceWorker.addEventListener('controllerchange', () => done(true));
+    setTimeout(() => done(false), 10000);
+  }))`);
+  check(controlled, 'the service worker controls the page');
+  const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0,
+    `the manifest makes the page installable (${installabilityErrors.map((e) => e.errorId).join(', ') || 'no errors'})`);
+  const wire = new Map();
+  for (const r of server.sent.slice(firstVisit)) wire.set(r.name, (wire.get(r.name) || 0) + r.bytes);
+  const wireTotal = [...wire.values()].reduce((a, b) => a + b, 0);
+  console.log(`browser: transferred on the first visit: ${[...wire].map(([n, b]) => `${n.replace(/^\//, '')} ${b}`).join(', ')}`);
+  check(wireTotal <= 600 * 1024, `the first visit transfers ${(wireTotal / 1024).toFixed(0)} KiB (at most 600)`);
   await sleep(1000);  // the home screen's entrance
   const homePng = await page.screenshot();
   writeFileSync(join(outDir, 'home.png'), homePng);
@@ -334,12 +352,35 @@ try {
   await sleep(500);
   const tutorialAgain = await page.evaluate('Module.qmFindElement("CloseTutorialButton")');
   check(tutorialAgain === null, 'the tutorial stays closed after the restart');
+
+  // No network at all: a reload starts from the service worker's cache and a level plays through.
+  await page.send('Network.enable');
+  await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const servedBefore = server.sent.length;
+  mark = page.trace().length;
+  await page.send('Page.reload');
+  await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, mark, 'Home offline');
+  const offlinePlay = await element(page, 'PlayButton');
+  mark = page.trace().length;
+  await page.tap(offlinePlay[0], offlinePlay[1]);
+  const offlineLevel = await page.waitForTrace((e) => e.event === 'level_started', 15000, mark, 'level start offline');
+  await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'IngameViewController', 5000, mark, 'play view offline');
+  await sleep(500);
+  await page.touch('touchStart', 180, 420);
+  const offlineSaved = await page.waitForTrace((e) => e.event === 'pref_set' && e.key === 'QMOOR_SAVED_LEVEL', 20000, mark,
+    'level saved offline');
+  await page.touch('touchEnd', 180, 420);
+  // The browser itself still asks for sw.js (its update check is not the page's traffic); nothing else gets through.
+  const reached = server.sent.slice(servedBefore).map((r) => r.name).filter((n) => n !== '/sw.js');
+  check(offlineSaved.value === offlineLevel.level + 1 && reached.length === 0,
+    `offline, the page starts from its cache and level ${offlineLevel.level} plays through (saved level ${offlineSaved.value}; ` +
+    `reached the server: ${reached.join(', ') || 'nothing'})`);
 } catch (e) {
   check(false, e.message);
 } finally {
   if (browser) await browser.close();
   await server.close();
-  rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+  rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
 }
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
