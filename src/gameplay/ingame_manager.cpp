@@ -2,6 +2,7 @@
 // attempt. The level build at start-up lives in level_generation.cpp.
 #include "gameplay/ingame_manager.h"
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -19,6 +20,8 @@ namespace Quillmoor {
 namespace {
 
 constexpr float kMusicRampTime = 0.5f;
+// Frames of the end screen a level_end frame report waits for (about 1.5 s).
+constexpr int kFrameStatsAfterEnd = 90;
 
 void PlayEffect(const AudioClip* (SoundManager::*clip)() const) {
   if (SoundManager* sound = Services::Sound()) sound->PlaySound((sound->*clip)());
@@ -54,6 +57,10 @@ void IngameManager::SetIngameState(Quillmoor::IngameState state) {
     TraceLine("ingame_state").Add("value", ToString(state)).Add("level", currentLevel_).Add("time_left", currentTime_).Emit();
   }
   IngameStateChanged.Invoke(state);
+  // The report takes in the end screen's entrance and the saving that follow.
+  if (state == IngameState::Ingame_GameOver || state == IngameState::Ingame_CompleteLevel) {
+    FrameStats::ReportAfter("level_end", currentLevel_, kFrameStatsAfterEnd);
+  }
 }
 
 void IngameManager::StartGame() {

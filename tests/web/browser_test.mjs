@@ -263,6 +263,8 @@ try {
   for (let i = 0; i < 50 && !(await shareLine()); i++) await sleep(100);
   const clipboard = await page.evaluate('navigator.clipboard.readText().catch((e) => "unreadable: " + e.name)');
   check(share.picture && clipboard === share.text, `SHARE hands the text to the browser (${await shareLine()})`);
+  // No store page in the release settings: the link is the page's own address.
+  check(share.text.endsWith(' ' + server.url + '/index.html'), `the shared link falls back to the page (${share.text})`);
 
   // A rewarded ad from the end of the level: x2 brings up the simulated overlay over the paused game,
   // its countdown runs in real time, and closing it after the end pays the doubled coins.

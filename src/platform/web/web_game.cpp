@@ -20,6 +20,7 @@
 #include "platform/web/web_audio.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_notifications.h"
+#include "platform/web/web_png_writer.h"
 #include "platform/web/web_share.h"
 #include "platform/web/web_storage.h"
 
@@ -40,6 +41,16 @@ UiSystemOptions WebUiOptions(glm::ivec2 screen) {
 // clang-format off
 EM_JS(void, qm_open_url, (const char* url), {
   window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+
+// The page's own address, without its query: what a shared link or the rate button opens when
+// the release names no store page.
+EM_JS(char*, qm_page_address, (), {
+  const a = window.location.origin + window.location.pathname;
+  const n = lengthBytesUTF8(a) + 1;
+  const p = _malloc(n);
+  stringToUTF8(a, p, n);
+  return p;
 });
 // clang-format on
 
@@ -63,6 +74,8 @@ WebGameOptions ParseWebGameOptions(std::string_view query) {
       if (!value.empty() && *end == '\0') o.seed = seed;
     } else if (key == "scene") {
       o.scene = value;
+    } else if (key == "autoplay") {
+      o.autoplay = value != "0";
     }
   }
   return o;
@@ -106,6 +119,8 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   }
   p.renderer = std::move(renderer.system);
   p.canvas->AttachRenderer(p.renderer.get());
+  // The share screenshot is encoded by the browser, off the frame.
+  p.renderer->SetOffFrameWriter(MakeWebPngWriter());
   ::mkdir("/tmp", 0755);
   ::mkdir(kCacheDir, 0755);
 
@@ -126,8 +141,13 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   backend.notificationPresenter = WebNotificationPresenter();
   backend.sharePresenter = WebSharePresenter();
   backend.urlOpener = [](const std::string& url) { qm_open_url(url.c_str()); };
+  char* address = qm_page_address();
+  backend.storeUrlFallback = address;
+  std::free(address);
   GameRunOptions run;
   run.firstScene = options.scene;
+  run.autoplay = options.autoplay;
+  run.autoplayGoesOn = options.autoplay;
   GameComposition::Result composed = GameComposition::Compose(backend, run);
   if (!composed.game) {
     error = composed.problems.empty() ? "the game could not start" : composed.problems.front();
