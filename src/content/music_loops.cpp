@@ -9,6 +9,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,49 +88,53 @@ class Composer {
 
   // Each bus lives only until it is mixed down, and the lead is its own bus's canvas, so building a
   // loop holds at most two and a half loop-lengths of stereo floats at once (the game builds a loop
-  // while a level starts).
-  AudioClip Render() {
-    Canvas master = Backing();
+  // while a level starts). A stop after each bar, the melody and every few thousand frames of the
+  // effects lets a caller spread the build over frames; run straight through, it is the same loop.
+  Slices Render(std::optional<AudioClip>& out) {
+    // Drums and bass repeat every four bars: a four-bar circular canvas played twice is exactly the
+    // eight-bar backing, at half the cost.
+    Canvas master(2 * half_, true);
+    {
+      Canvas drums(half_, true);
+      Canvas bass(half_, true);
+      for (int bar = 0; bar < kBars / 2; ++bar) {
+        Drums(drums, bar);
+        Bass(bass, bar);
+        co_yield Slice{};
+      }
+      for (int64_t offset : {int64_t{0}, half_}) {
+        master.Mix(drums, offset, 1.0f);
+        master.Mix(bass, offset, 1.0f);
+      }
+    }
     Fill(master);
-    master.Mix(MelodicBus(), 0, 1.0f);
-    Finish(master, 0.85f);
-    return ToClip(name_, std::move(master), 2);
+    co_yield Slice{};
+    {
+      // Chords (four bars, played twice) and the echoed lead, in one reverberant bus. The chords are
+      // added to the echoed lead rather than both to an empty bus: a sum of two is the same either way.
+      Canvas melodic(2 * half_, true);
+      {
+        Canvas chords(half_, true);
+        for (int bar = 0; bar < kBars / 2; ++bar) {
+          Chords(chords, bar);
+          co_yield Slice{};
+        }
+        Melody(melodic);
+        co_yield Slice{};
+        for (Slices echo = EchoInSlices(melodic, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true); echo.Next();) {
+          co_yield Slice{};
+        }
+        melodic.Mix(chords, 0, 1.0f);
+        melodic.Mix(chords, half_, 1.0f);
+      }
+      for (Slices reverb = ReverbInSlices(melodic, 0.55f, 0.45f, 0.3f); reverb.Next();) co_yield Slice{};
+      master.Mix(melodic, 0, 1.0f);
+    }
+    for (Slices finish = FinishInSlices(master, 0.85f); finish.Next();) co_yield Slice{};
+    out.emplace(ToClip(name_, std::move(master), 2));
   }
 
  private:
-  // Drums and bass repeat every four bars: a four-bar circular canvas played twice is exactly the
-  // eight-bar backing, at half the cost.
-  Canvas Backing() {
-    Canvas drums(half_, true);
-    Canvas bass(half_, true);
-    for (int bar = 0; bar < kBars / 2; ++bar) {
-      Drums(drums, bar);
-      Bass(bass, bar);
-    }
-    Canvas backing(2 * half_, true);
-    for (int64_t offset : {int64_t{0}, half_}) {
-      backing.Mix(drums, offset, 1.0f);
-      backing.Mix(bass, offset, 1.0f);
-    }
-    return backing;
-  }
-
-  // Chords (four bars, played twice) and the echoed lead, in one reverberant bus. The chords are
-  // added to the echoed lead rather than both to an empty bus: a sum of two is the same either way.
-  Canvas MelodicBus() {
-    Canvas melodic(2 * half_, true);
-    {
-      Canvas chords(half_, true);
-      for (int bar = 0; bar < kBars / 2; ++bar) Chords(chords, bar);
-      Melody(melodic);
-      Echo(melodic, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true);
-      melodic.Mix(chords, 0, 1.0f);
-      melodic.Mix(chords, half_, 1.0f);
-    }
-    Reverb(melodic, 0.55f, 0.45f, 0.3f);
-    return melodic;
-  }
-
   int Degree(int bar) const { return song_.progression[static_cast<size_t>(bar % 4)]; }
 
   // Start of sixteenth `step` of `bar`, with the song's swing on the off-beats.
@@ -368,9 +374,32 @@ std::string MusicLoopName(int index) {
   return std::string("music_") + kSongs[static_cast<size_t>(index)].title;
 }
 
-AudioClip MakeMusicLoop(int index) {
+struct MusicLoopBuilder::Work {
+  explicit Work(int index) : composer(kSongs[static_cast<size_t>(index)], MusicLoopName(index)), slices(composer.Render(clip)) {}
+  std::optional<AudioClip> clip;
+  Composer composer;
+  Slices slices;  // last: it uses the two above
+};
+
+MusicLoopBuilder::MusicLoopBuilder(int index) : index_(index) {
   assert(index >= 0 && index < MusicLoopCount());
-  return Composer(kSongs[static_cast<size_t>(index)], MusicLoopName(index)).Render();
+  work_ = std::make_unique<Work>(index);
 }
+
+MusicLoopBuilder::~MusicLoopBuilder() = default;
+MusicLoopBuilder::MusicLoopBuilder(MusicLoopBuilder&&) noexcept = default;
+MusicLoopBuilder& MusicLoopBuilder::operator=(MusicLoopBuilder&&) noexcept = default;
+
+bool MusicLoopBuilder::Step() { return work_ && work_->slices.Next(); }
+
+AudioClip MusicLoopBuilder::Take() {
+  while (Step()) {
+  }
+  AudioClip clip = std::move(*work_->clip);
+  work_.reset();
+  return clip;
+}
+
+AudioClip MakeMusicLoop(int index) { return MusicLoopBuilder(index).Take(); }
 
 }  // namespace Quillmoor

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <string>
 
 #include "engine/audio/mixer.h"
+#include "engine/core/frame_stats.h"
 
 namespace Quillmoor {
 
@@ -23,9 +25,10 @@ constexpr bool kHaveThreads = true;
 }  // namespace
 
 SoundBank::SoundBank(SoundBankBuild build)
-    : musicInBackground_(build == SoundBankBuild::kInBackground && kHaveThreads),
+    : musicInBackground_(build != SoundBankBuild::kNow),
+      musicInSlices_(build == SoundBankBuild::kInSlices || (build == SoundBankBuild::kInBackground && !kHaveThreads)),
       music_(static_cast<size_t>(MusicLoopCount())) {
-  if (build == SoundBankBuild::kInBackground && kHaveThreads) {
+  if (build == SoundBankBuild::kInBackground && !musicInSlices_) {
     worker_ = std::thread([this] { BuildEffects(); });
   } else {
     BuildEffects();
@@ -34,6 +37,7 @@ SoundBank::SoundBank(SoundBankBuild build)
 
 SoundBank::~SoundBank() {
   WaitForEffects();
+  slicing_.reset();  // nobody waits for it any more
   JoinMusicWorker();
 }
 
@@ -104,8 +108,23 @@ bool SoundBank::MusicBuilt(int index) const {
 }
 
 void SoundBank::Update() const {
+  BuildSlices(kSliceBudgetSeconds);
   TakeFinishedBuild();
   HandBackUnwanted();
+}
+
+void SoundBank::BuildSlices(double budgetSeconds) const {
+  if (!slicing_) return;
+  FrameStats::Note("music_slice");
+  const auto start = std::chrono::steady_clock::now();
+  bool more = true;
+  while (more && (budgetSeconds < 0.0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds)) {
+    more = slicing_->Step();
+  }
+  if (more) return;
+  built_ = std::make_unique<AudioClip>(slicing_->Take());
+  slicing_.reset();
+  musicDone_.store(true, std::memory_order_release);
 }
 
 size_t SoundBank::MusicBytes() const {
@@ -135,6 +154,10 @@ void SoundBank::StartNextBuild() const {
     if (music_[static_cast<size_t>(index)].clip) continue;
     building_ = index;
     musicDone_.store(false, std::memory_order_relaxed);
+    if (musicInSlices_) {
+      slicing_.emplace(index);
+      continue;
+    }
     musicWorker_ = std::thread([this, index] {
       built_ = std::make_unique<AudioClip>(MakeMusicLoop(index));
       musicDone_.store(true, std::memory_order_release);
@@ -156,6 +179,7 @@ void SoundBank::TakeFinishedBuild() const {
 
 void SoundBank::JoinMusicWorker() const {
   if (musicWorker_.joinable()) musicWorker_.join();
+  BuildSlices(-1.0);  // one who waits for the build: the rest of it at once
 }
 
 void SoundBank::HandBackUnwanted() const {

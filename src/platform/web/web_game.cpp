@@ -131,6 +131,8 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   backend.window = p.canvas.get();
   backend.renderer = p.renderer.get();
   backend.ui = WebUiOptions(p.renderer->screenSize());
+  // No threads here: music loops are built a few milliseconds a frame rather than in one stall.
+  backend.soundsInBackground = true;
   backend.openSound = [](AudioSystem& audio) {
     WebAudioOutput::OpenResult output = WebAudioOutput::Open(audio);
     return SoundOutputResult{std::move(output.output), std::move(output.error)};
