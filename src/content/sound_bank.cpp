@@ -30,6 +30,8 @@ SoundBank::SoundBank(SoundBankBuild build)
       music_(static_cast<size_t>(MusicLoopCount())) {
   if (build == SoundBankBuild::kInBackground && !musicInSlices_) {
     worker_ = std::thread([this] { BuildEffects(); });
+  } else if (musicInSlices_) {
+    effects_.reserve(kSoundEffectCount);  // built by Update(), or all at once by one who waits
   } else {
     BuildEffects();
   }
@@ -50,8 +52,21 @@ void SoundBank::BuildEffects() {
 }
 
 void SoundBank::WaitForEffects() const {
+  if (musicInSlices_) {
+    while (BuildNextEffect()) {
+    }
+    return;
+  }
   std::lock_guard<std::mutex> hold(join_);
   if (worker_.joinable()) worker_.join();
+}
+
+bool SoundBank::BuildNextEffect() const {
+  if (EffectsReady()) return false;
+  effects_.push_back(std::make_unique<AudioClip>(MakeSoundEffect(static_cast<SoundEffect>(effects_.size()))));
+  if (effects_.size() < static_cast<size_t>(kSoundEffectCount)) return true;
+  effectsReady_.store(true, std::memory_order_release);
+  return false;
 }
 
 const AudioClip& SoundBank::Effect(SoundEffect effect) const {
@@ -114,13 +129,21 @@ void SoundBank::Update() const {
 }
 
 void SoundBank::BuildSlices(double budgetSeconds) const {
+  if (!musicInSlices_) return;
+  const auto start = std::chrono::steady_clock::now();
+  const auto inBudget = [&] {
+    return budgetSeconds < 0.0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds;
+  };
+  // The effects first: the buttons of the first screen want theirs.
+  if (!EffectsReady() && budgetSeconds >= 0.0) {
+    FrameStats::Note("effect_slice");
+    while (inBudget() && BuildNextEffect()) {
+    }
+  }
   if (!slicing_) return;
   FrameStats::Note("music_slice");
-  const auto start = std::chrono::steady_clock::now();
   bool more = true;
-  while (more && (budgetSeconds < 0.0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds)) {
-    more = slicing_->Step();
-  }
+  while (more && inBudget()) more = slicing_->Step();
   if (more) return;
   built_ = std::make_unique<AudioClip>(slicing_->Take());
   slicing_.reset();

@@ -22,7 +22,7 @@ class Mixer;
 enum class SoundBankBuild {
   kNow,           // the constructor synthesises the effects, a music loop is built when asked for
   kInBackground,  // a worker thread does both; where there are no threads, as kInSlices
-  kInSlices,      // effects now, music a slice at a time in Update(), a few milliseconds a frame
+  kInSlices,      // both a little at a time in Update(), a few milliseconds a frame
 };
 
 // A music loop takes a tenth of a second or two and 7 MB, so the game asks for loops one level at a
@@ -84,11 +84,13 @@ class SoundBank {
   void TakeFinishedBuild() const;
   void JoinMusicWorker() const;
   void BuildSlices(double budgetSeconds) const;
+  // In slices: the next effect; true while more are left.
+  bool BuildNextEffect() const;
   void HandBackUnwanted() const;
 
   // Written by the worker until effectsReady_ turns true; read only after that (or after the join).
-  std::vector<std::unique_ptr<AudioClip>> effects_;
-  std::atomic<bool> effectsReady_{false};
+  mutable std::vector<std::unique_ptr<AudioClip>> effects_;
+  mutable std::atomic<bool> effectsReady_{false};
   mutable std::mutex join_;
   mutable std::thread worker_;
 

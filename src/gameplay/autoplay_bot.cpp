@@ -82,7 +82,7 @@ void AutoplayBot::OnDisable() { SetHolding(false); }
 
 void AutoplayBot::PressOn() {
   std::optional<glm::vec2> at;
-  for (const char* name : {"AdCloseButton", "NextLevelButton", "ReplayLevelButton"}) {
+  for (const char* name : {"AdCloseButton", "CloseTutorialButton", "NextLevelButton", "ReplayLevelButton"}) {
     if ((at = findOnScreen(name))) break;
   }
   if (!at) return;

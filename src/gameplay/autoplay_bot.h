@@ -26,7 +26,7 @@ class AutoplayBot : public Component {
   float safetyMarginDegrees = 8.0f;
   // Held frames predicted: 1 reacts at once; 12 decides a fifth of a second ahead.
   int lookAheadFrames = 1;
-  // Set: once the level is over, the bot closes an ad and presses NEXT LEVEL (or REPLAY) where
+  // Set: while the ball is not in play, the bot closes an ad or the tutorial and presses NEXT LEVEL (or REPLAY) where
   // this finds them on the screen (by object name, in screen pixels), so a session goes on.
   std::function<std::optional<glm::vec2>(std::string_view)> findOnScreen;
 

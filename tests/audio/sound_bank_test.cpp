@@ -215,6 +215,7 @@ TEST(SoundBankMusicTest, WithoutAWorkerALoopIsBuiltWhenAskedForAndPrefetchDoesNo
 // and comes out exactly as a build in one go; one who must have it at once (Music) gets the rest.
 TEST(SoundBankMusicTest, InSlicesALoopIsBuiltOverManyUpdatesAndIsTheSameLoop) {
   SoundBank bank(SoundBankBuild::kInSlices);
+  EXPECT_FALSE(bank.EffectsReady());  // the effects come first, over the first updates
   EXPECT_EQ(bank.RequestMusic(2), nullptr);
   EXPECT_TRUE(bank.PrefetchMusic(4));
   int updates = 0;
@@ -224,6 +225,8 @@ TEST(SoundBankMusicTest, InSlicesALoopIsBuiltOverManyUpdatesAndIsTheSameLoop) {
     ++updates;
   }
   ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(bank.EffectsReady());
+  EXPECT_EQ(bank.Effect(SoundEffect::kRewarded).Samples(), MakeSoundEffect(SoundEffect::kRewarded).Samples());
   EXPECT_GT(updates, 2) << "the build did not spread over frames";
   EXPECT_EQ(clip->Samples(), MakeMusicLoop(2).Samples());
   EXPECT_FALSE(bank.MusicBuilt(4));  // the prefetch is next, not done

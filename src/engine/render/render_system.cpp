@@ -146,6 +146,12 @@ CaptureResult RenderSystem::CaptureScreenOffFrame(const std::string& path) {
   FrameStats::Note("screenshot");
   CaptureResult r;
   r.path = path;
+  if (backend_ && !contextLost_ && offFrameWriter_->WriteScreen(target_, path)) {
+    r.width = target_.screenRect.z;
+    r.height = target_.screenRect.w;
+    r.ok = true;
+    return r;
+  }
   if (!ReadScreen(capture_)) {
     r.error = "nothing rendered to capture";
     return r;

@@ -64,6 +64,8 @@ void BackgroundTick(void*) {
 }
 
 void StartGame(bool /*dataKept*/) {
+  // Marks on the page's timeline for start-up measurements (tests/web/phone_profile.mjs).
+  EM_ASM(performance.mark('qm-kept-data-read'));
   char* query = qm_page_query();
   const Quillmoor::WebGameOptions options = Quillmoor::ParseWebGameOptions(query);
   std::free(query);
@@ -74,6 +76,7 @@ void StartGame(bool /*dataKept*/) {
     return;
   }
   Quillmoor::FrameStats::Enable(true);
+  EM_ASM(performance.mark('qm-game-built'));
   emscripten_set_main_loop_arg(RunFrame, nullptr, 0, false);
   emscripten_set_interval(BackgroundTick, Quillmoor::WebGame::kBackgroundTickSeconds * 1000.0, nullptr);
 }

@@ -55,6 +55,29 @@ EM_JS(void, qm_png_write, (const std::uint8_t* rgba, int width, int height, cons
     done(false, "cannot encode the screenshot: " + e.message);
   }
 });
+// The game's rectangle of the canvas, copied by the browser before this frame is shown (the
+// drawing buffer still holds it), then encoded away from the page's thread.
+EM_JS(int, qm_png_capture, (int x, int yFromTop, int width, int height, const char* pathPtr, int id), {
+  if (typeof createImageBitmap === "undefined" || typeof OffscreenCanvas === "undefined" || !Module.canvas) return 0;
+  const path = UTF8ToString(pathPtr);
+  const done = (ok, why) => {
+    const text = why || "", n = lengthBytesUTF8(text) + 1, p = _malloc(n);
+    stringToUTF8(text, p, n);
+    _qm_web_png_written(id, ok ? 1 : 0, p);
+  };
+  createImageBitmap(Module.canvas, x, yFromTop, width, height).then((bitmap) => {
+    const canvas = new OffscreenCanvas(width, height);
+    canvas.getContext("2d", { alpha: false }).drawImage(bitmap, 0, 0);
+    bitmap.close();
+    return canvas.convertToBlob({ type: "image/png" });
+  }).then((b) => b.arrayBuffer()).then((bytes) => {
+    const temp = path + ".tmp";
+    FS.writeFile(temp, new Uint8Array(bytes));
+    FS.rename(temp, path);
+    done(true);
+  }).catch((e) => done(false, "cannot capture the screen: " + e.message));
+  return 1;
+});
 // clang-format on
 
 class WebPngWriter final : public PngFileWriter {
@@ -76,6 +99,19 @@ class WebPngWriter final : public PngFileWriter {
     Writes().push_back(std::move(p));
     // The browser copies the pixels before this returns, so the buffer is free again at once.
     qm_png_write(rgba_.data(), pixels.width, pixels.height, path.c_str(), lastId_);
+  }
+
+  bool WriteScreen(const RenderTarget& target, const std::string& path) override {
+    const glm::ivec4 r = target.screenRect;
+    if (target.framebuffer != 0 || r.z <= 0 || r.w <= 0) return false;
+    Pending p;
+    p.id = ++lastId_;
+    p.result.path = path;
+    p.result.width = r.z;
+    p.result.height = r.w;
+    if (!qm_png_capture(r.x, target.framebufferHeight - (r.y + r.w), r.z, r.w, path.c_str(), p.id)) return false;
+    Writes().push_back(std::move(p));
+    return true;
   }
 
   bool TakeFinished(CaptureResult& out) override {
