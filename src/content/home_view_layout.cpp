@@ -99,6 +99,7 @@ void BuildHomeView(GameObject& root, float bannerBand) {
 
   // Side buttons, out of sight until the settings button brings them in.
   constexpr float kRows[3] = {170.0f, -10.0f, -190.0f};
+  constexpr float kVibrationRow = -370.0f;
   Button& share = AddFacedSideButton(root, "ShareButton", true, kRows[0], kBlue, Icon::Share);
   view.shareButtonTrans = share.GetComponent<RectTransform>();
   share.onClick.Subscribe([&view] { view.OnClickShareButton(); });
@@ -120,6 +121,16 @@ void BuildHomeView(GameObject& root, float bannerBand) {
   view.musicOnButtonTrans = HolderOf(musicOn);
   view.musicOffButtonTrans = HolderOf(musicOff);
   music.onClick.Subscribe([&view] { view.OnClickMusicButton(); });
+
+  // The vibration switch, one more step of the slide-in below the music switch.
+  Button& vibration = AddSideButton(root, "VibrationButton", true, kVibrationRow);
+  view.vibrationButtonsTrans = vibration.GetComponent<RectTransform>();
+  Image& vibrationOn = RoundFace(vibration.gameObject(), "VibrationOnButton", kGreen, Icon::VibrateOn, 16.0f);
+  Image& vibrationOff = RoundFace(vibration.gameObject(), "VibrationOffButton", kRed, Icon::VibrateOff, 16.0f);
+  vibration.targetGraphic = &vibrationOn;
+  view.vibrationOnButtonTrans = HolderOf(vibrationOn);
+  view.vibrationOffButtonTrans = HolderOf(vibrationOff);
+  vibration.onClick.Subscribe([&view] { view.OnClickVibrationButton(); });
 
   Button& leaderboard = AddFacedSideButton(root, "LeaderboardButton", false, kRows[0], kGold, Icon::Trophy);
   view.leaderboardButtonTrans = leaderboard.GetComponent<RectTransform>();

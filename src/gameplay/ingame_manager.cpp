@@ -12,6 +12,7 @@
 #include "gameplay/ingame_views.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/service_access.h"
+#include "platform/device/device_feedback.h"
 #include "progression/preference_keys.h"
 #include "services/leaderboard_manager.h"
 #include "services/sound_manager.h"
@@ -36,7 +37,10 @@ void StartOnSound(Make make) {
 
 void IngameManager::Awake() { Registration::Claim(this); }
 
-void IngameManager::OnDestroy() { Registration::Release(this); }
+void IngameManager::OnDestroy() {
+  KeepScreenOn(false);  // leaving play, however it ends
+  Registration::Release(this);
+}
 
 void IngameManager::Start() { BuildLevel(); }
 
@@ -57,6 +61,8 @@ void IngameManager::SetIngameState(Quillmoor::IngameState state) {
     TraceLine("ingame_state").Add("value", ToString(state)).Add("level", currentLevel_).Add("time_left", currentTime_).Emit();
   }
   IngameStateChanged.Invoke(state);
+  // A phone's screen stays on while the ball is in play (a revive offer counts as play).
+  KeepScreenOn(state == IngameState::Ingame_Playing || state == IngameState::Ingame_Revive);
   // The report takes in the end screen's entrance and the saving that follow.
   if (state == IngameState::Ingame_GameOver || state == IngameState::Ingame_CompleteLevel) {
     FrameStats::ReportAfter("level_end", currentLevel_, kFrameStatsAfterEnd);

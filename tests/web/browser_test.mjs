@@ -33,6 +33,9 @@ async function openGame(profile) {
   const { page } = browser;
   await page.send('Runtime.enable');
   await page.send('Page.enable');
+  // What the page asks of the phone, recorded (headless Chromium vibrates nothing).
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `window.qmVibrations = [];
+    if (navigator.vibrate) { const v = navigator.vibrate.bind(navigator); navigator.vibrate = (ms) => { qmVibrations.push(ms); return v(ms); }; }` });
   await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1` });
   await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, 0, 'Home view');
   return browser;
@@ -236,6 +239,10 @@ try {
   await page.touch('touchStart', 180, 420);
   await page.waitForTrace((e) => e.event === 'smash', 10000, mark, 'smashed ring');
   writeFileSync(join(outDir, 'play.png'), await page.screenshot());
+  const awake = await page.evaluate('!!(Module.qmWake && Module.qmWake.want)');
+  const buzz = await page.evaluate('qmVibrations.slice()');
+  check(awake && buzz.length > 0 && buzz.every((ms) => ms === 15),
+    `in play the screen is kept on and each break vibrates briefly (wake lock wanted: ${awake}; vibrations ${buzz.join(', ')})`);
   const frames = await measureFrames(page, 2000);
   const won = await page.waitForTrace((e) => e.event === 'pref_set' && e.key === 'QMOOR_SAVED_LEVEL' && e.value === 2, 20000, mark,
     'level 2 saved');

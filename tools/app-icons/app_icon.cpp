@@ -2,6 +2,7 @@
 #include "app_icon.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include <glm/glm.hpp>
@@ -30,9 +31,9 @@ void Over(AppIconImage& image, const IconCanvas& shapes, glm::vec3 color) {
     for (int c = 0; c < 3; ++c) {
       const float dst = static_cast<float>(image.rgba[i + c]) / 255.0f;
       const float v = (color[c] * a + dst * below * (1.0f - a)) / out;
-      image.rgba[i + c] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+      image.rgba[i + c] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
     }
-    image.rgba[i + 3] = static_cast<std::uint8_t>(out * 255.0f + 0.5f);
+    image.rgba[i + 3] = static_cast<std::uint8_t>(std::lround(out * 255.0f));
   }
 }
 
@@ -53,7 +54,7 @@ void Sky(AppIconImage& image, bool roundCorners) {
     const glm::vec3 c = glm::mix(top, bottom, (static_cast<float>(y) + 0.5f) / static_cast<float>(image.size));
     for (int x = 0; x < image.size; ++x) {
       const std::size_t i = (static_cast<std::size_t>(y) * image.size + x) * 4;
-      for (int k = 0; k < 3; ++k) image.rgba[i + k] = static_cast<std::uint8_t>(c[k] * 255.0f + 0.5f);
+      for (int k = 0; k < 3; ++k) image.rgba[i + k] = static_cast<std::uint8_t>(std::lround(c[k] * 255.0f));
       image.rgba[i + 3] = mask->pixels()[i + 3];
     }
   }

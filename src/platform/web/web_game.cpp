@@ -17,6 +17,7 @@
 #include "engine/core/trace.h"
 #include "engine/render/gl/gl_render_system.h"
 #include "engine/render/render_system.h"
+#include "platform/device/device_feedback.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_notifications.h"
@@ -41,6 +42,32 @@ UiSystemOptions WebUiOptions(glm::ivec2 screen) {
 // clang-format off
 EM_JS(void, qm_open_url, (const char* url), {
   window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+
+// A phone's vibration, where the browser has it (none on desktops and in Safari).
+EM_JS(int, qm_can_vibrate, (), { return typeof navigator.vibrate === 'function' ? 1 : 0; });
+EM_JS(void, qm_vibrate, (int ms), { try { navigator.vibrate(ms); } catch (e) {} });
+
+// The Screen Wake Lock while a level is played. The browser drops it when the page is hidden; it
+// is asked for again when the page comes back, if still wanted.
+EM_JS(void, qm_keep_screen_on, (int on), {
+  const w = Module.qmWake || (Module.qmWake = { want: false, lock: null, hooked: false });
+  w.want = !!on;
+  if (!('wakeLock' in navigator)) return;
+  const take = () => {
+    if (!w.want || w.lock || document.hidden) return;
+    navigator.wakeLock.request('screen').then((lock) => {
+      w.lock = lock;
+      lock.addEventListener('release', () => { w.lock = null; });
+      if (!w.want) { lock.release(); }
+    }).catch(() => {});
+  };
+  if (!w.hooked) {
+    w.hooked = true;
+    document.addEventListener('visibilitychange', take);
+  }
+  if (w.want) take();
+  else if (w.lock) w.lock.release();
 });
 
 // The page's own address, without its query: what a shared link or the rate button opens when
@@ -143,6 +170,10 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   backend.notificationPresenter = WebNotificationPresenter();
   backend.sharePresenter = WebSharePresenter();
   backend.urlOpener = [](const std::string& url) { qm_open_url(url.c_str()); };
+  DeviceFeedback feedback;
+  if (qm_can_vibrate()) feedback.vibrate = [](int ms) { qm_vibrate(ms); };
+  feedback.keepScreenOn = [](bool on) { qm_keep_screen_on(on ? 1 : 0); };
+  SetDeviceFeedback(std::move(feedback));
   char* address = qm_page_address();
   backend.storeUrlFallback = address;
   std::free(address);
