@@ -43,6 +43,21 @@ Button& AddFacedSideButton(GameObject& parent, std::string name, bool left, floa
   return b;
 }
 
+// A switch on the left edge: an "...OnButton" and an "...OffButton" face, the view showing one.
+struct SwitchParts {
+  Button* button = nullptr;
+  RectTransform* on = nullptr;
+  RectTransform* off = nullptr;
+};
+
+SwitchParts AddSwitchButton(GameObject& parent, const std::string& name, float y, Icon onIcon, Icon offIcon) {
+  Button& b = AddSideButton(parent, name + "Button", true, y);
+  Image& on = RoundFace(b.gameObject(), name + "OnButton", kGreen, onIcon, 16.0f);
+  Image& off = RoundFace(b.gameObject(), name + "OffButton", kRed, offIcon, 16.0f);
+  b.targetGraphic = &on;
+  return {&b, HolderOf(on), HolderOf(off)};
+}
+
 }  // namespace
 
 void BuildHomeView(GameObject& root, float bannerBand) {
@@ -104,33 +119,24 @@ void BuildHomeView(GameObject& root, float bannerBand) {
   view.shareButtonTrans = share.GetComponent<RectTransform>();
   share.onClick.Subscribe([&view] { view.OnClickShareButton(); });
 
-  Button& sound = AddSideButton(root, "SoundButton", true, kRows[1]);
-  view.soundButtonsTrans = sound.GetComponent<RectTransform>();
-  Image& soundOn = RoundFace(sound.gameObject(), "SoundOnButton", kGreen, Icon::SoundOn, 16.0f);
-  Image& soundOff = RoundFace(sound.gameObject(), "SoundOffButton", kRed, Icon::SoundOff, 16.0f);
-  sound.targetGraphic = &soundOn;
-  view.soundOnButtonTrans = HolderOf(soundOn);
-  view.soundOffButtonTrans = HolderOf(soundOff);
-  sound.onClick.Subscribe([&view] { view.OnClickSoundButton(); });
+  const SwitchParts sound = AddSwitchButton(root, "Sound", kRows[1], Icon::SoundOn, Icon::SoundOff);
+  view.soundButtonsTrans = sound.button->GetComponent<RectTransform>();
+  view.soundOnButtonTrans = sound.on;
+  view.soundOffButtonTrans = sound.off;
+  sound.button->onClick.Subscribe([&view] { view.OnClickSoundButton(); });
 
-  Button& music = AddSideButton(root, "MusicButton", true, kRows[2]);
-  view.musicButtonsTrans = music.GetComponent<RectTransform>();
-  Image& musicOn = RoundFace(music.gameObject(), "MusicOnButton", kGreen, Icon::MusicOn, 16.0f);
-  Image& musicOff = RoundFace(music.gameObject(), "MusicOffButton", kRed, Icon::MusicOff, 16.0f);
-  music.targetGraphic = &musicOn;
-  view.musicOnButtonTrans = HolderOf(musicOn);
-  view.musicOffButtonTrans = HolderOf(musicOff);
-  music.onClick.Subscribe([&view] { view.OnClickMusicButton(); });
+  const SwitchParts music = AddSwitchButton(root, "Music", kRows[2], Icon::MusicOn, Icon::MusicOff);
+  view.musicButtonsTrans = music.button->GetComponent<RectTransform>();
+  view.musicOnButtonTrans = music.on;
+  view.musicOffButtonTrans = music.off;
+  music.button->onClick.Subscribe([&view] { view.OnClickMusicButton(); });
 
   // The vibration switch, one more step of the slide-in below the music switch.
-  Button& vibration = AddSideButton(root, "VibrationButton", true, kVibrationRow);
-  view.vibrationButtonsTrans = vibration.GetComponent<RectTransform>();
-  Image& vibrationOn = RoundFace(vibration.gameObject(), "VibrationOnButton", kGreen, Icon::VibrateOn, 16.0f);
-  Image& vibrationOff = RoundFace(vibration.gameObject(), "VibrationOffButton", kRed, Icon::VibrateOff, 16.0f);
-  vibration.targetGraphic = &vibrationOn;
-  view.vibrationOnButtonTrans = HolderOf(vibrationOn);
-  view.vibrationOffButtonTrans = HolderOf(vibrationOff);
-  vibration.onClick.Subscribe([&view] { view.OnClickVibrationButton(); });
+  const SwitchParts vibration = AddSwitchButton(root, "Vibration", kVibrationRow, Icon::VibrateOn, Icon::VibrateOff);
+  view.vibrationButtonsTrans = vibration.button->GetComponent<RectTransform>();
+  view.vibrationOnButtonTrans = vibration.on;
+  view.vibrationOffButtonTrans = vibration.off;
+  vibration.button->onClick.Subscribe([&view] { view.OnClickVibrationButton(); });
 
   Button& leaderboard = AddFacedSideButton(root, "LeaderboardButton", false, kRows[0], kGold, Icon::Trophy);
   view.leaderboardButtonTrans = leaderboard.GetComponent<RectTransform>();

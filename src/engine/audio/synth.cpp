@@ -175,24 +175,8 @@ namespace {
 // Runs a stateful stereo process over the canvas. On a circular canvas the end of the loop is run through
 // first, to bring the state to where the loop's end leaves it, then the whole loop for real, so that tails
 // cross the loop point unbroken. `memorySeconds` is how long the process takes to forget its input by
-// 100 dB; the warm-up covers that much (or the whole loop, if shorter).
-template <typename Process>
-void RunStereo(Canvas& canvas, double memorySeconds, Process&& process) {
-  if (canvas.Circular()) {
-    const int64_t warm = std::min(canvas.Frames(), Frames(memorySeconds));
-    for (int64_t i = canvas.Frames() - warm; i < canvas.Frames(); ++i) {
-      float l = canvas.Frame(i)[0];
-      float r = canvas.Frame(i)[1];
-      process(l, r);
-    }
-  }
-  for (int64_t i = 0; i < canvas.Frames(); ++i) {
-    float* f = canvas.Frame(i);
-    process(f[0], f[1]);
-  }
-}
-
-// RunStereo with a stop every kSliceFrames frames; the process must outlive the slices.
+// 100 dB; the warm-up covers that much (or the whole loop, if shorter). In slices: a stop every
+// kSliceFrames frames; the process must outlive the slices.
 constexpr int64_t kSliceFrames = 4096;
 
 template <typename Process>
@@ -211,6 +195,11 @@ Slices RunStereoInSlices(Canvas& canvas, double memorySeconds, Process& process)
     process(f[0], f[1]);
     if ((i + 1) % kSliceFrames == 0) co_yield Slice{};
   }
+}
+
+template <typename Process>
+void RunStereo(Canvas& canvas, double memorySeconds, Process&& process) {
+  RunStereoInSlices(canvas, memorySeconds, process).RunAll();
 }
 
 class Delay {

@@ -24,6 +24,8 @@
 #include "platform/web/web_png_writer.h"
 #include "platform/web/web_share.h"
 #include "platform/web/web_storage.h"
+#include "services/leaderboard_manager.h"
+#include "services/services_manager.h"
 
 namespace Quillmoor {
 namespace {
@@ -68,6 +70,12 @@ EM_JS(void, qm_keep_screen_on, (int on), {
   }
   if (w.want) take();
   else if (w.lock) w.lock.release();
+});
+
+// Back on the network after being without: the player's level goes to the board then, not only
+// at the next completed level (a level finished offline would otherwise wait for it).
+EM_JS(void, qm_watch_online, (), {
+  window.addEventListener('online', () => { if (Module._qm_web_back_online) Module._qm_web_back_online(); });
 });
 
 // The page's own address, without its query: what a shared link or the rate button opens when
@@ -187,6 +195,7 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
     return nullptr;
   }
   p.game = std::move(composed.game);
+  qm_watch_online();
   return game;
 }
 
@@ -209,3 +218,9 @@ void WebGame::Frame(double nowSeconds) {
 }
 
 }  // namespace Quillmoor
+
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_web_back_online() {
+  Quillmoor::ServicesManager* services = Quillmoor::ServicesManager::Instance();
+  Quillmoor::LeaderboardManager* board = services ? services->LeaderboardManager() : nullptr;
+  if (board && board->IsSetUsername()) board->SetPlayerLeaderboardData();
+}
