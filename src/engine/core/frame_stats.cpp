@@ -62,7 +62,7 @@ struct State {
   std::string worstAt;
   std::string pendingAt;
   int pendingLevel = -1;
-  int pendingFrames = -1;  // <0: none
+  int pendingFrames = 0;  // 0: none
 };
 
 State& S() {
@@ -125,23 +125,23 @@ void FrameStats::AddFrame(double wholeMs, double workMs) {
     s.worstFrame = Engine::HasCurrent() ? Engine::Current().frameCount() : 0;
     s.worstAt.clear();
     if (Engine::HasCurrent()) s.worstAt += Engine::Current().activeScene().name();
-    if (s.noteCount == 0) s.worstAt += ": frame";
+    if (s.noteCount == 0) s.worstAt += s.worstAt.empty() ? "frame" : ": frame";
     for (int i = 0; i < s.noteCount; ++i) {
-      s.worstAt += i == 0 ? ": " : ", ";
+      s.worstAt += i > 0 ? ", " : (s.worstAt.empty() ? "" : ": ");
       s.worstAt += s.notes[static_cast<std::size_t>(i)];
     }
   }
   s.whole.Add(wholeMs);
   s.work.Add(workMs);
   s.noteCount = 0;
-  if (s.pendingFrames >= 0 && --s.pendingFrames < 0) Emit(s.pendingAt, s.pendingLevel);
+  if (s.pendingFrames > 0 && --s.pendingFrames == 0) Emit(s.pendingAt, s.pendingLevel);
 }
 
 void FrameStats::Report(std::string_view at) {
   State& s = S();
   if (!s.enabled) return;
-  if (s.pendingFrames >= 0) {
-    s.pendingFrames = -1;
+  if (s.pendingFrames > 0) {
+    s.pendingFrames = 0;
     Emit(s.pendingAt, s.pendingLevel);
   }
   Emit(at, -1);
@@ -150,7 +150,12 @@ void FrameStats::Report(std::string_view at) {
 void FrameStats::ReportAfter(std::string_view at, int level, int frames) {
   State& s = S();
   if (!s.enabled) return;
-  if (s.pendingFrames >= 0) Emit(s.pendingAt, s.pendingLevel);
+  if (s.pendingFrames > 0) Emit(s.pendingAt, s.pendingLevel);
+  s.pendingFrames = 0;
+  if (frames <= 0) {
+    Emit(at, level);
+    return;
+  }
   s.pendingAt.assign(at);
   s.pendingLevel = level;
   s.pendingFrames = frames;
