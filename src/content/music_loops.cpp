@@ -88,8 +88,8 @@ class Composer {
 
   // Each bus lives only until it is mixed down, and the lead is its own bus's canvas, so building a
   // loop holds at most two and a half loop-lengths of stereo floats at once (the game builds a loop
-  // while a level starts). A stop after each bar, the melody and every few thousand frames of the
-  // effects lets a caller spread the build over frames; run straight through, it is the same loop.
+  // while a level starts). A stop after each bar, each lead note, each mix and every few thousand frames
+  // of the effects lets a caller spread the build over frames; run straight through, it is the same loop.
   Slices Render(std::optional<AudioClip>& out) {
     // Drums and bass repeat every four bars: a four-bar circular canvas played twice is exactly the
     // eight-bar backing, at half the cost.
@@ -104,7 +104,9 @@ class Composer {
       }
       for (int64_t offset : {int64_t{0}, half_}) {
         master.Mix(drums, offset, 1.0f);
+        co_yield Slice{};
         master.Mix(bass, offset, 1.0f);
+        co_yield Slice{};
       }
     }
     Fill(master);
@@ -119,16 +121,21 @@ class Composer {
           Chords(chords, bar);
           co_yield Slice{};
         }
-        Melody(melodic);
-        co_yield Slice{};
+        for (const Played& n : MelodyNotes()) {
+          LeadNote(melodic, n);
+          co_yield Slice{};
+        }
         for (Slices echo = EchoInSlices(melodic, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true); echo.Next();) {
           co_yield Slice{};
         }
         melodic.Mix(chords, 0, 1.0f);
+        co_yield Slice{};
         melodic.Mix(chords, half_, 1.0f);
+        co_yield Slice{};
       }
       for (Slices reverb = ReverbInSlices(melodic, 0.55f, 0.45f, 0.3f); reverb.Next();) co_yield Slice{};
       master.Mix(melodic, 0, 1.0f);
+      co_yield Slice{};
     }
     for (Slices finish = FinishInSlices(master, 0.85f); finish.Next();) co_yield Slice{};
     out.emplace(ToClip(name_, std::move(master), 2));
@@ -320,7 +327,8 @@ class Composer {
     }
   }
 
-  void Melody(Canvas& lead) {
+  // The lead's notes over the eight bars, in order.
+  std::vector<Played> MelodyNotes() {
     const std::vector<Hit>& a = kRhythms[static_cast<size_t>(song_.rhythmA)];
     std::vector<Hit> b = kRhythms[static_cast<size_t>(song_.rhythmB)];
     // The closing phrase ends on a held note half a beat before the loop point, so the loop can breathe.
@@ -334,24 +342,26 @@ class Composer {
     for (size_t i = 0; i < firstHalf; ++i) notes.push_back({notes[i].bar + 4, notes[i].step, notes[i].length, notes[i].index});
     cur_ = notes[notes.size() - 1].index;
     Phrase(6, b, true, notes);
+    return notes;
+  }
+
+  void LeadNote(Canvas& lead, const Played& n) {
     const int tonic = song_.root + 24;
-    for (const Played& n : notes) {
-      Note note{At(n.bar, n.step), Sixteenths(n.length) * 0.8f, static_cast<float>(ScalePitch(tonic, n.index)), 1.0f, 0.1f};
-      switch (song_.lead) {
-        case LeadVoice::kLead:
-          note.velocity = 0.3f;
-          Lead(lead, note);
-          break;
-        case LeadVoice::kPluck:
-          note.velocity = 0.5f;
-          Pluck(lead, note, 0.75f);
-          break;
-        case LeadVoice::kBell:
-          note.velocity = 0.26f;
-          note.hold += 0.3f;
-          Bell(lead, note, 1.0f, 0.6f);
-          break;
-      }
+    Note note{At(n.bar, n.step), Sixteenths(n.length) * 0.8f, static_cast<float>(ScalePitch(tonic, n.index)), 1.0f, 0.1f};
+    switch (song_.lead) {
+      case LeadVoice::kLead:
+        note.velocity = 0.3f;
+        Lead(lead, note);
+        break;
+      case LeadVoice::kPluck:
+        note.velocity = 0.5f;
+        Pluck(lead, note, 0.75f);
+        break;
+      case LeadVoice::kBell:
+        note.velocity = 0.26f;
+        note.hold += 0.3f;
+        Bell(lead, note, 1.0f, 0.6f);
+        break;
     }
   }
 

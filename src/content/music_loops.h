@@ -17,7 +17,7 @@ std::string MusicLoopName(int index);
 AudioClip MakeMusicLoop(int index);
 
 // The same build a little at a time, for a thread that must not stall (the browser's only one):
-// each Step() does one slice (a bar, the melody, a few thousand frames of an effect) and says
+// each Step() does one slice (a bar, a lead note, a mix, a few thousand frames of an effect) and says
 // whether more is left; Take() finishes what is left and gives the loop MakeMusicLoop gives.
 class MusicLoopBuilder {
  public:

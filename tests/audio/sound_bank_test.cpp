@@ -232,7 +232,7 @@ TEST(SoundBankMusicTest, InSlicesALoopIsBuiltOverManyUpdatesAndIsTheSameLoop) {
   EXPECT_FALSE(bank.MusicBuilt(4));  // the prefetch is next, not done
   EXPECT_EQ(bank.Music(4).Samples(), MakeMusicLoop(4).Samples());
 
-  // A builder stepped by hand stops often: a bar, the melody, a few thousand frames at a time.
+  // A builder stepped by hand stops often: a bar, a note, a mix, a few thousand frames at a time.
   MusicLoopBuilder builder(1);
   int steps = 0;
   while (builder.Step()) ++steps;

@@ -343,11 +343,18 @@ Slices FinishInSlices(Canvas& canvas, float peak, float fadeInSeconds, float fad
     r = dcR.Highpass(r);
   };
   for (Slices pass = RunStereoInSlices(canvas, 0.2, process); pass.Next();) co_yield Slice{};
+  std::vector<float>& data = canvas.Data();
   float highest = 0.0f;
-  for (float s : canvas.Data()) highest = std::max(highest, std::fabs(s));
+  for (size_t i = 0; i < data.size(); ++i) {
+    highest = std::max(highest, std::fabs(data[i]));
+    if ((i + 1) % (2 * kSliceFrames) == 0) co_yield Slice{};
+  }
   if (highest > 0.0f) {
     const float gain = peak / highest;
-    for (float& s : canvas.Data()) s *= gain;
+    for (size_t i = 0; i < data.size(); ++i) {
+      data[i] *= gain;
+      if ((i + 1) % (2 * kSliceFrames) == 0) co_yield Slice{};
+    }
   }
   if (canvas.Circular()) co_return;
   const int64_t in = std::min(Frames(fadeInSeconds), canvas.Frames());
