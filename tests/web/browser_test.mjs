@@ -5,7 +5,7 @@
 // over fetch through the desktop client's rules. Prints frame rate and start-up figures, and leaves
 // screenshots in the output folder.
 // Usage: node --experimental-websocket tests/web/browser_test.mjs BUILD_DIR OUT_DIR
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -179,7 +179,9 @@ async function probeHttpClient() {
   }
 }
 
-const server = await serveFolder(buildDir);
+// Routes the test may add later (a new build's service worker).
+const mainRoutes = {};
+const server = await serveFolder(buildDir, mainRoutes);
 try {
   await probeHttpClient();
 } catch (e) {
@@ -321,9 +323,24 @@ try {
   await browser.close();
   browser = null;
 
-  // Second visit: the same profile in a new browser.
+  // Second visit: the same profile in a new browser, and meanwhile a new build on the server (its
+  // worker under another version): the start takes it up and drops the old build's cache.
+  const worker = readFileSync(join(buildDir, 'sw.js'), 'utf8');
+  const oldVersion = worker.match(/const kVersion = '([^']+)'/)[1];
+  mainRoutes['/sw.js'] = (req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/javascript', 'Cache-Control': 'no-cache' });
+    res.end(worker.replace(`'${oldVersion}'`, `'${oldVersion}-next'`));
+  };
   browser = await openGame(profile);
   page = browser.page;
+  const caches = await page.evaluate(`new Promise((done) => {
+    const end = Date.now() + 15000;
+    const look = () => caches.keys().then((k) => (k.includes('quillmoor-${oldVersion}-next') && k.length === 1) || Date.now() > end
+      ? done(k) : setTimeout(look, 200));
+    look();
+  })`);
+  check(caches.length === 1 && caches[0] === `quillmoor-${oldVersion}-next`,
+    `a new build is taken up at the next start and the old cache dropped (caches: ${caches.join(', ')})`);
   // A lost WebGL context: the game stands still and draws nothing, but the page goes on; once the
   // browser restores the context, the renderer makes its GL objects again and Home is drawn again.
   await sleep(1000);
