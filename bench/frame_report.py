@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Prints the game's frame_stats trace lines (and the browser's start times) from JSON-lines files
-# as Markdown tables, one row per report. Usage: frame_report.py LABEL=FILE...
+# as Markdown tables, one row per report: of each file the first LEVELS level-end reports (all
+# without --levels) and its exit report. Usage: frame_report.py [--levels N] LABEL=FILE...
 import json
 import sys
 
@@ -17,13 +18,23 @@ def rows(path):
 
 
 def main():
+    args = sys.argv[1:]
+    levels = None
+    if len(args) >= 2 and args[0] == "--levels":
+        levels = int(args[1])
+        args = args[2:]
     starts, frames = [], []
-    for arg in sys.argv[1:]:
+    for arg in args:
         label, _, path = arg.partition("=")
+        ends = 0
         for r in rows(path):
             if "start" in r:
                 starts.append((label, r))
             elif r.get("event") == "frame_stats":
+                if r["at"] == "level_end":
+                    ends += 1
+                    if levels is not None and ends > levels:
+                        continue
                 frames.append((label, r))
     if starts:
         print("| run | start | first drawn frame | Home ready |")
