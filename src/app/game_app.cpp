@@ -78,6 +78,8 @@ GameRunOptions RunOptions(const AppOptions& options) {
   GameRunOptions run;
   run.firstScene = options.scene;
   run.autoplay = options.autoplay;
+  // In a window the bot plays a session, level after level; headless runs stop at the end screen.
+  run.autoplayGoesOn = options.autoplay && !options.headless;
   run.prefs = options.prefs;
   return run;
 }
@@ -136,6 +138,8 @@ int RunWindowed(const AppOptions& options, long frames, const std::string& conte
     std::fprintf(stderr, "quillmoor: %s\n", window.error.c_str());
     return kUsageError;
   }
+  // The share screenshot is encoded on a worker: at 1080x1920 that is a fifth of a second.
+  window.renderer->SetOffFrameWriter(MakeThreadedPngWriter());
   GameBackend backend = DesktopBackend(contentDir, dataDir, cacheDir);
   backend.window = window.window.get();
   backend.renderer = window.renderer.get();

@@ -164,6 +164,7 @@ GameComposition::Result GameComposition::Compose(const GameBackend& backend, con
   ReleaseSettings::LoadResult release =
       ReleaseSettings::Load(backend.contentDir, backend.dataDir, [](const char* n) { return std::getenv(n); });
   for (const std::string& p : release.problems) Warn(p);
+  if (!backend.storeUrlFallback.empty()) release.settings.SetDefault(ReleaseSettings::kStoreUrl, backend.storeUrlFallback);
 
   std::unique_ptr<GameComposition> game(new GameComposition());
   game->parts_ = std::make_unique<Parts>(backend, std::move(services), std::move(release));
@@ -230,6 +231,11 @@ GameComposition::Result GameComposition::Compose(const GameBackend& backend, con
   scenes.levels = std::move(data.levels);
   scenes.services = &p.services.content;
   scenes.autoplay = options.autoplay;
+  if (options.autoplayGoesOn) {
+    // The composition owns the engine and so outlives every scene the bot is in.
+    const GameComposition* self = game.get();
+    scenes.autoplayFinder = [self](std::string_view name) { return self->FindElement(name); };
+  }
   RegisterGameScenes(engine, scenes);
   if (backend.urlOpener) SetUrlOpener(backend.urlOpener);
   RegisterDemoScene(engine);

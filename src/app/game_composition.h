@@ -60,11 +60,13 @@ struct GameBackend {
   SharePresentation share = SharePresentation::RecordOnly;
   SharePresenter sharePresenter;  // empty: the layer's own presentation
   UrlOpener urlOpener;            // empty: links are traced only
+  std::string storeUrlFallback;   // the store page when the release names none (the browser: the page)
 };
 
 struct GameRunOptions {
   std::string firstScene;          // empty: the game's first scene
   bool autoplay = false;           // the in-game bot plays each level
+  bool autoplayGoesOn = false;     // and goes on to the next one (a session, not one level)
   std::vector<std::string> prefs;  // KEY=VALUE, set before the first scene opens
 };
 

@@ -16,6 +16,7 @@ void RegisterGameScenes(Engine& engine, GameScenesOptions options) {
   ingame.levels = std::move(options.levels);
   ingame.testingLevel = options.testingLevel;
   ingame.autoplay = options.autoplay;
+  ingame.autoplayFinder = options.autoplayFinder;
   ingame.services = services;
   // Registers the levels' music from the holder's sound bank.
   RegisterIngameScene(engine, ingame);

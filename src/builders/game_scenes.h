@@ -4,7 +4,12 @@
 // each scene and the in-game scene's options.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "gameplay/level_configuration.h"
 
@@ -22,6 +27,7 @@ struct GameScenesOptions {
   const ServicesContent* services = nullptr;
   int testingLevel = 0;
   bool autoplay = false;  // the in-game bot plays each level
+  std::function<std::optional<glm::vec2>(std::string_view)> autoplayFinder;  // and presses on (IngameSceneOptions)
 };
 
 void RegisterGameScenes(Engine& engine, GameScenesOptions options);

@@ -139,7 +139,7 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
   // After the in-game controller, so it starts on the built level.
   scene.CreateObject("EffectPoolWarmer").AddComponent<EffectPoolWarmer>();
 
-  if (options.autoplay) scene.CreateObject("Autoplay").AddComponent<AutoplayBot>();
+  if (options.autoplay) scene.CreateObject("Autoplay").AddComponent<AutoplayBot>().findOnScreen = options.autoplayFinder;
 }
 
 void RegisterIngameScene(Engine& engine, IngameSceneOptions options) {

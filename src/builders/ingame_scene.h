@@ -3,7 +3,12 @@
 // engine under "Ingame"; the level records come from data/levels.json (designer_data/level_data.h).
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "gameplay/level_configuration.h"
 
@@ -20,6 +25,9 @@ struct IngameSceneOptions {
   int testingLevel = 0;
   // Adds the autoplay bot: the level plays itself through pointer input.
   bool autoplay = false;
+  // Set: the bot also presses on from the end screen (and closes ads) through the buttons this
+  // finds on the screen by name, so a session goes on level after level (windowed and browser runs).
+  std::function<std::optional<glm::vec2>(std::string_view)> autoplayFinder;
   // The service holder's data, so that the scene also runs as the first scene of the app (a
   // holder that already exists keeps its place and the scene's copy goes). Its sound bank also
   // supplies the levels' music. Not owned; must outlive the engine.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <glm/gtc/constants.hpp>
 
@@ -47,6 +48,7 @@ void AutoplayBot::LateUpdate() {
   const PlayerController* ball = PlayerController::Instance();
   if (!ball || ball->PlayerState() != PlayerState::Player_Living) {
     SetHolding(false);
+    if (findOnScreen) PressOn();
     return;
   }
   const StackController* ring = PoolManager::Instance() ? PoolManager::Instance()->GetClosestStack() : nullptr;
@@ -77,6 +79,17 @@ void AutoplayBot::LateUpdate() {
 }
 
 void AutoplayBot::OnDisable() { SetHolding(false); }
+
+void AutoplayBot::PressOn() {
+  std::optional<glm::vec2> at;
+  for (const char* name : {"AdCloseButton", "CloseTutorialButton", "NextLevelButton", "ReplayLevelButton"}) {
+    if ((at = findOnScreen(name))) break;
+  }
+  if (!at) return;
+  // A press, then its release on the next frame: a click.
+  Input::Queue({pressing_ ? PointerEventKind::Up : PointerEventKind::Down, *at});
+  pressing_ = !pressing_;
+}
 
 void AutoplayBot::SetHolding(bool hold) {
   if (hold == holding_) return;

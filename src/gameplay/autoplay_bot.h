@@ -7,6 +7,12 @@
 // Relies on the ball, the pool and the ring's segments; queues input for the next frame.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 
 namespace Quillmoor {
@@ -20,6 +26,9 @@ class AutoplayBot : public Component {
   float safetyMarginDegrees = 8.0f;
   // Held frames predicted: 1 reacts at once; 12 decides a fifth of a second ahead.
   int lookAheadFrames = 1;
+  // Set: while the ball is not in play, the bot closes an ad or the tutorial and presses NEXT LEVEL (or REPLAY) where
+  // this finds them on the screen (by object name, in screen pixels), so a session goes on.
+  std::function<std::optional<glm::vec2>(std::string_view)> findOnScreen;
 
   bool holding() const { return holding_; }
   // Whether the ball, were it over `ring` now, would be over a deadly segment (with the margin).
@@ -31,7 +40,9 @@ class AutoplayBot : public Component {
 
  private:
   void SetHolding(bool hold);
+  void PressOn();
   bool holding_ = false;
+  bool pressing_ = false;
   const StackController* lastRing_ = nullptr;
   float lastYaw_ = 0.0f;
   float turnPerFrame_ = 0.0f;  // the ring's turn over the last frame, degrees

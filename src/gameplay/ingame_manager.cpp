@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
@@ -13,6 +14,7 @@
 #include "gameplay/ingame_views.h"
 #include "gameplay/player_controller.h"
 #include "gameplay/service_access.h"
+#include "platform/device/device_feedback.h"
 #include "progression/preference_keys.h"
 #include "progression/saved_level.h"
 #include "services/leaderboard_manager.h"
@@ -22,6 +24,8 @@ namespace Quillmoor {
 namespace {
 
 constexpr float kMusicRampTime = 0.5f;
+// Frames of the end screen a level_end frame report waits for (about 1.5 s).
+constexpr int kFrameStatsAfterEnd = 90;
 
 void PlayEffect(const AudioClip* (SoundManager::*clip)() const) {
   if (SoundManager* sound = Services::Sound()) sound->PlaySound((sound->*clip)());
@@ -36,7 +40,10 @@ void StartOnSound(Make make) {
 
 void IngameManager::Awake() { Registration::Claim(this); }
 
-void IngameManager::OnDestroy() { Registration::Release(this); }
+void IngameManager::OnDestroy() {
+  KeepScreenOn(false);  // leaving play, however it ends
+  Registration::Release(this);
+}
 
 void IngameManager::Start() { BuildLevel(); }
 
@@ -65,6 +72,12 @@ void IngameManager::SetIngameState(Quillmoor::IngameState state) {
     TraceLine("ingame_state").Add("value", ToString(state)).Add("level", currentLevel_).Add("time_left", currentTime_).Emit();
   }
   IngameStateChanged.Invoke(state);
+  // A phone's screen stays on while the ball is in play (a revive offer counts as play).
+  KeepScreenOn(state == IngameState::Ingame_Playing || state == IngameState::Ingame_Revive);
+  // The report takes in the end screen's entrance and the saving that follow.
+  if (state == IngameState::Ingame_GameOver || state == IngameState::Ingame_CompleteLevel) {
+    FrameStats::ReportAfter("level_end", currentLevel_, kFrameStatsAfterEnd);
+  }
 }
 
 void IngameManager::StartGame() {

@@ -19,6 +19,7 @@
 #include "scene/effect_manager.h"
 #include "scene/pool_manager.h"
 #include "services/sound_manager.h"
+#include "services/vibration.h"
 
 namespace Quillmoor {
 namespace {
@@ -115,6 +116,7 @@ void PlayerController::UpdateSmash(float dt) {
   if (isImmortalMode_) {
     if (EffectManager* effects = EffectManager::Instance()) effects->CreateFadingStackEffect(ring.transform().position());
     Play(&SoundManager::ImmortalBreakStack);
+    Vibration::Pulse(Vibration::kBreakMs);
     targetY_ = ring.GetTopYAxis();
     if (Trace::Enabled()) TraceLine("smash").Add("y", targetY_).Add("immortal", true).Add("count", stackBreakCount_).Emit();
     ring.ShatterAllParts();
@@ -130,6 +132,7 @@ void PlayerController::UpdateSmash(float dt) {
     if (IngameManager* game = IngameManager::Instance()) game->HandlePlayerDied();
   } else {
     Play(&SoundManager::NormalBreakStack);
+    Vibration::Pulse(Vibration::kBreakMs);
     targetY_ = ring.GetTopYAxis();
     if (Trace::Enabled()) TraceLine("smash").Add("y", targetY_).Add("immortal", false).Add("count", stackBreakCount_ + 1).Emit();
     ring.ShatterAllParts();
@@ -198,6 +201,7 @@ void PlayerController::Decay(float dt) {
 void PlayerController::PlayerDied() {
   SetPlayerState(PlayerState::Player_Died);
   Play(&SoundManager::PlayerExploded);
+  Vibration::Pulse(Vibration::kDeathMs);
   StartScreenshot();
   if (cameraController) cameraController->Shake();
   if (meshRenderer) meshRenderer->SetEnabled(false);

@@ -43,18 +43,19 @@ Button& AddFacedSideButton(GameObject& parent, std::string name, bool left, floa
   return b;
 }
 
-// An on/off side button at the left edge: a green face shown while on, a red one while off.
-struct ToggleSideButton {
+// A switch on the left edge: an "...OnButton" and an "...OffButton" face, the view showing one.
+struct SwitchParts {
   Button* button = nullptr;
   RectTransform* on = nullptr;
   RectTransform* off = nullptr;
 };
-ToggleSideButton AddToggleSideButton(GameObject& parent, const std::string& name, float y, Icon onIcon, Icon offIcon) {
-  Button& b = AddSideButton(parent, name, true, y);
-  Image& onFace = RoundFace(b.gameObject(), name.substr(0, name.size() - 6) + "OnButton", kGreen, onIcon, 16.0f);
-  Image& offFace = RoundFace(b.gameObject(), name.substr(0, name.size() - 6) + "OffButton", kRed, offIcon, 16.0f);
-  b.targetGraphic = &onFace;
-  return {&b, HolderOf(onFace), HolderOf(offFace)};
+
+SwitchParts AddSwitchButton(GameObject& parent, const std::string& name, float y, Icon onIcon, Icon offIcon) {
+  Button& b = AddSideButton(parent, name + "Button", true, y);
+  Image& on = RoundFace(b.gameObject(), name + "OnButton", kGreen, onIcon, 16.0f);
+  Image& off = RoundFace(b.gameObject(), name + "OffButton", kRed, offIcon, 16.0f);
+  b.targetGraphic = &on;
+  return {&b, HolderOf(on), HolderOf(off)};
 }
 
 }  // namespace
@@ -109,22 +110,29 @@ void BuildHomeView(GameObject& root, float bannerBand) {
 
   // Side buttons, out of sight until the settings button brings them in.
   constexpr float kRows[3] = {170.0f, -10.0f, -190.0f};
+  constexpr float kVibrationRow = -370.0f;
   Button& share = AddFacedSideButton(root, "ShareButton", true, kRows[0], kBlue, Icon::Share);
   view.shareButtonTrans = share.GetComponent<RectTransform>();
   share.onClick.Subscribe([&view] { view.OnClickShareButton(); });
 
-  // The faces are named after the button: SoundOnButton and SoundOffButton inside SoundButton.
-  const ToggleSideButton sound = AddToggleSideButton(root, "SoundButton", kRows[1], Icon::SoundOn, Icon::SoundOff);
+  const SwitchParts sound = AddSwitchButton(root, "Sound", kRows[1], Icon::SoundOn, Icon::SoundOff);
   view.soundButtonsTrans = sound.button->GetComponent<RectTransform>();
   view.soundOnButtonTrans = sound.on;
   view.soundOffButtonTrans = sound.off;
   sound.button->onClick.Subscribe([&view] { view.OnClickSoundButton(); });
 
-  const ToggleSideButton music = AddToggleSideButton(root, "MusicButton", kRows[2], Icon::MusicOn, Icon::MusicOff);
+  const SwitchParts music = AddSwitchButton(root, "Music", kRows[2], Icon::MusicOn, Icon::MusicOff);
   view.musicButtonsTrans = music.button->GetComponent<RectTransform>();
   view.musicOnButtonTrans = music.on;
   view.musicOffButtonTrans = music.off;
   music.button->onClick.Subscribe([&view] { view.OnClickMusicButton(); });
+
+  // The vibration switch, one more step of the slide-in below the music switch.
+  const SwitchParts vibration = AddSwitchButton(root, "Vibration", kVibrationRow, Icon::VibrateOn, Icon::VibrateOff);
+  view.vibrationButtonsTrans = vibration.button->GetComponent<RectTransform>();
+  view.vibrationOnButtonTrans = vibration.on;
+  view.vibrationOffButtonTrans = vibration.off;
+  vibration.button->onClick.Subscribe([&view] { view.OnClickVibrationButton(); });
 
   Button& leaderboard = AddFacedSideButton(root, "LeaderboardButton", false, kRows[0], kGold, Icon::Trophy);
   view.leaderboardButtonTrans = leaderboard.GetComponent<RectTransform>();

@@ -24,6 +24,8 @@ class PreferenceKeys {
   static constexpr std::string_view PPK_SAVED_DAILY_REWARD_CONFIGURATION_INDEX =
       "QMOOR_SAVED_DAILY_REWARD_CONFIGURATION_INDEX";
   static constexpr std::string_view PPK_TUTORIAL = "QMOOR_TUTORIAL";
+  // 1 or missing: a break and a death vibrate where the device can; 0: they never do.
+  static constexpr std::string_view PPK_VIBRATION = "QMOOR_VIBRATION";
 };
 
 struct PreferenceKeyInfo {
@@ -31,7 +33,7 @@ struct PreferenceKeyInfo {
   PreferenceValueType type;
 };
 
-inline constexpr std::array<PreferenceKeyInfo, 10> kPreferenceKeyTable = {{
+inline constexpr std::array<PreferenceKeyInfo, 11> kPreferenceKeyTable = {{
     {PreferenceKeys::PPK_SAVED_LEVEL, PreferenceValueType::Integer},
     {PreferenceKeys::PPK_SAVED_USER_NAME, PreferenceValueType::String},
     {PreferenceKeys::PPK_TOTAL_COINS, PreferenceValueType::Integer},
@@ -42,6 +44,7 @@ inline constexpr std::array<PreferenceKeyInfo, 10> kPreferenceKeyTable = {{
     {PreferenceKeys::PPK_SAVED_DAY_TIME_OF_LATEST_REWARD, PreferenceValueType::String},
     {PreferenceKeys::PPK_SAVED_DAILY_REWARD_CONFIGURATION_INDEX, PreferenceValueType::Integer},
     {PreferenceKeys::PPK_TUTORIAL, PreferenceValueType::Integer},
+    {PreferenceKeys::PPK_VIBRATION, PreferenceValueType::Integer},
 }};
 
 // The type a listed key holds; nullopt for keys the table does not list (such as per-ball keys).

@@ -102,6 +102,11 @@ std::string ReleaseSettings::Get(std::string_view key) const {
   return it == values_.end() ? std::string() : it->second;
 }
 
+void ReleaseSettings::SetDefault(std::string_view key, std::string value) {
+  std::string& slot = values_[std::string(key)];
+  if (slot.empty()) slot = std::move(value);
+}
+
 std::string ReleaseSettings::EnvironmentName(std::string_view key) {
   std::string name = "QUILLMOOR_";
   for (char c : key) {

@@ -36,6 +36,9 @@ class ReleaseSettings {
 
   // The value, empty when unset or unknown.
   std::string Get(std::string_view key) const;
+  // Gives an empty or unset key a value the platform knows (the browser's page address for the
+  // store page); a value from any layer stays.
+  void SetDefault(std::string_view key, std::string value);
   bool IsKnown(std::string_view key) const { return values_.count(std::string(key)) != 0; }
   const std::map<std::string, std::string>& Values() const { return values_; }
 

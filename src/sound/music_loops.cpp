@@ -9,6 +9,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,15 +83,21 @@ bool IsChordTone(int k, int degree) {
 
 // A gentle saturating bus compressor: the drums' peaks are rounded off so the loop sits a few
 // dB louder at the same peak, and is heard under a smash run. Memoryless, so the loop's seam
-// stays as smooth as the mix was.
-void Glue(Canvas& c) {
+// stays as smooth as the mix was. Applied in chunks of samples so the browser can spread it.
+float Loudest(const Canvas& c) {
   float highest = 0.0f;
   for (float s : c.Data()) highest = std::max(highest, std::fabs(s));
+  return highest;
+}
+
+void Glue(Canvas& c, float highest, std::size_t from, std::size_t to) {
   if (highest <= 0.0f) return;
   constexpr float kDrive = 2.5f;
   const float norm = std::tanh(kDrive);
-  for (float& s : c.Data()) s = std::tanh(kDrive * s / highest) / norm;
+  std::vector<float>& data = c.Data();
+  for (std::size_t i = from; i < std::min(to, data.size()); ++i) data[i] = std::tanh(kDrive * data[i] / highest) / norm;
 }
+constexpr std::size_t kGlueChunk = 2 * 4096;
 
 class Composer {
  public:
@@ -98,50 +106,66 @@ class Composer {
 
   // Each bus lives only until it is mixed down, and the lead is its own bus's canvas, so building a
   // loop holds at most two and a half loop-lengths of stereo floats at once (the game builds a loop
-  // while a level starts).
-  AudioClip Render() {
-    Canvas master = Backing();
+  // while a level starts). A stop after each bar, each lead note, each mix and every few thousand frames
+  // of the effects lets a caller spread the build over frames; run straight through, it is the same loop.
+  Slices Render(std::optional<AudioClip>& out) {
+    // Drums and bass repeat every four bars: a four-bar circular canvas played twice is exactly the
+    // eight-bar backing, at half the cost.
+    Canvas master(2 * half_, true);
+    {
+      Canvas drums(half_, true);
+      Canvas bass(half_, true);
+      for (int bar = 0; bar < kBars / 2; ++bar) {
+        Drums(drums, bar);
+        Bass(bass, bar);
+        co_yield Slice{};
+      }
+      for (int64_t offset : {int64_t{0}, half_}) {
+        master.Mix(drums, offset, 1.0f);
+        co_yield Slice{};
+        master.Mix(bass, offset, 1.0f);
+        co_yield Slice{};
+      }
+    }
     Fill(master);
-    master.Mix(MelodicBus(), 0, 1.0f);
-    Glue(master);
-    Finish(master, 0.85f);
-    return ToClip(name_, std::move(master), 2);
+    co_yield Slice{};
+    {
+      // Chords (four bars, played twice) and the echoed lead, in one reverberant bus. The chords are
+      // added to the echoed lead rather than both to an empty bus: a sum of two is the same either way.
+      Canvas melodic(2 * half_, true);
+      {
+        Canvas chords(half_, true);
+        for (int bar = 0; bar < kBars / 2; ++bar) {
+          Chords(chords, bar);
+          co_yield Slice{};
+        }
+        for (const Played& n : MelodyNotes()) {
+          LeadNote(melodic, n);
+          co_yield Slice{};
+        }
+        for (Slices echo = EchoInSlices(melodic, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true); echo.Next();) {
+          co_yield Slice{};
+        }
+        melodic.Mix(chords, 0, 1.0f);
+        co_yield Slice{};
+        melodic.Mix(chords, half_, 1.0f);
+        co_yield Slice{};
+      }
+      for (Slices reverb = ReverbInSlices(melodic, 0.55f, 0.45f, 0.3f); reverb.Next();) co_yield Slice{};
+      master.Mix(melodic, 0, 1.0f);
+      co_yield Slice{};
+    }
+    const float loudest = Loudest(master);
+    co_yield Slice{};
+    for (std::size_t at = 0; at < master.Data().size(); at += kGlueChunk) {
+      Glue(master, loudest, at, at + kGlueChunk);
+      co_yield Slice{};
+    }
+    for (Slices finish = FinishInSlices(master, 0.85f); finish.Next();) co_yield Slice{};
+    out.emplace(ToClip(name_, std::move(master), 2));
   }
 
  private:
-  // Drums and bass repeat every four bars: a four-bar circular canvas played twice is exactly the
-  // eight-bar backing, at half the cost.
-  Canvas Backing() {
-    Canvas drums(half_, true);
-    Canvas bass(half_, true);
-    for (int bar = 0; bar < kBars / 2; ++bar) {
-      Drums(drums, bar);
-      Bass(bass, bar);
-    }
-    Canvas backing(2 * half_, true);
-    for (int64_t offset : {int64_t{0}, half_}) {
-      backing.Mix(drums, offset, 1.0f);
-      backing.Mix(bass, offset, 1.0f);
-    }
-    return backing;
-  }
-
-  // Chords (four bars, played twice) and the echoed lead, in one reverberant bus. The chords are
-  // added to the echoed lead rather than both to an empty bus: a sum of two is the same either way.
-  Canvas MelodicBus() {
-    Canvas melodic(2 * half_, true);
-    {
-      Canvas chords(half_, true);
-      for (int bar = 0; bar < kBars / 2; ++bar) Chords(chords, bar);
-      Melody(melodic);
-      Echo(melodic, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true);
-      melodic.Mix(chords, 0, 1.0f);
-      melodic.Mix(chords, half_, 1.0f);
-    }
-    Reverb(melodic, 0.55f, 0.45f, 0.3f);
-    return melodic;
-  }
-
   int Degree(int bar) const { return song_.progression[static_cast<size_t>(bar % 4)]; }
 
   // Start of sixteenth `step` of `bar`, with the song's swing on the off-beats.
@@ -327,7 +351,8 @@ class Composer {
     }
   }
 
-  void Melody(Canvas& lead) {
+  // The lead's notes over the eight bars, in order.
+  std::vector<Played> MelodyNotes() {
     const std::vector<Hit>& a = kRhythms[static_cast<size_t>(song_.rhythmA)];
     std::vector<Hit> b = kRhythms[static_cast<size_t>(song_.rhythmB)];
     // The closing phrase ends on a held note half a beat before the loop point, so the loop can breathe.
@@ -341,24 +366,26 @@ class Composer {
     for (size_t i = 0; i < firstHalf; ++i) notes.push_back({notes[i].bar + 4, notes[i].step, notes[i].length, notes[i].index});
     cur_ = notes[notes.size() - 1].index;
     Phrase(6, b, true, notes);
+    return notes;
+  }
+
+  void LeadNote(Canvas& lead, const Played& n) {
     const int tonic = song_.root + 24;
-    for (const Played& n : notes) {
-      Note note{At(n.bar, n.step), Sixteenths(n.length) * 0.8f, static_cast<float>(ScalePitch(tonic, n.index)), 1.0f, 0.1f};
-      switch (song_.lead) {
-        case LeadVoice::kLead:
-          note.velocity = 0.3f;
-          Lead(lead, note);
-          break;
-        case LeadVoice::kPluck:
-          note.velocity = 0.5f;
-          Pluck(lead, note, 0.75f);
-          break;
-        case LeadVoice::kBell:
-          note.velocity = 0.26f;
-          note.hold += 0.3f;
-          Bell(lead, note, 1.0f, 0.6f);
-          break;
-      }
+    Note note{At(n.bar, n.step), Sixteenths(n.length) * 0.8f, static_cast<float>(ScalePitch(tonic, n.index)), 1.0f, 0.1f};
+    switch (song_.lead) {
+      case LeadVoice::kLead:
+        note.velocity = 0.3f;
+        Lead(lead, note);
+        break;
+      case LeadVoice::kPluck:
+        note.velocity = 0.5f;
+        Pluck(lead, note, 0.75f);
+        break;
+      case LeadVoice::kBell:
+        note.velocity = 0.26f;
+        note.hold += 0.3f;
+        Bell(lead, note, 1.0f, 0.6f);
+        break;
     }
   }
 
@@ -381,9 +408,32 @@ std::string MusicLoopName(int index) {
   return std::string("music_") + kSongs[static_cast<size_t>(index)].title;
 }
 
-AudioClip MakeMusicLoop(int index) {
+struct MusicLoopBuilder::Work {
+  explicit Work(int index) : composer(kSongs[static_cast<size_t>(index)], MusicLoopName(index)), slices(composer.Render(clip)) {}
+  std::optional<AudioClip> clip;
+  Composer composer;
+  Slices slices;  // last: it uses the two above
+};
+
+MusicLoopBuilder::MusicLoopBuilder(int index) : index_(index) {
   assert(index >= 0 && index < MusicLoopCount());
-  return Composer(kSongs[static_cast<size_t>(index)], MusicLoopName(index)).Render();
+  work_ = std::make_unique<Work>(index);
 }
+
+MusicLoopBuilder::~MusicLoopBuilder() = default;
+MusicLoopBuilder::MusicLoopBuilder(MusicLoopBuilder&&) noexcept = default;
+MusicLoopBuilder& MusicLoopBuilder::operator=(MusicLoopBuilder&&) noexcept = default;
+
+bool MusicLoopBuilder::Step() { return work_ && work_->slices.Next(); }
+
+AudioClip MusicLoopBuilder::Take() {
+  while (Step()) {
+  }
+  AudioClip clip = std::move(*work_->clip);
+  work_.reset();
+  return clip;
+}
+
+AudioClip MakeMusicLoop(int index) { return MusicLoopBuilder(index).Take(); }
 
 }  // namespace Quillmoor

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <string>
 
 #include "engine/audio/mixer.h"
+#include "engine/core/frame_stats.h"
 
 namespace Quillmoor {
 
@@ -23,10 +25,13 @@ constexpr bool kHaveThreads = true;
 }  // namespace
 
 SoundBank::SoundBank(SoundBankBuild build)
-    : musicInBackground_(build == SoundBankBuild::kInBackground && kHaveThreads),
+    : musicInBackground_(build != SoundBankBuild::kNow),
+      musicInSlices_(build == SoundBankBuild::kInSlices || (build == SoundBankBuild::kInBackground && !kHaveThreads)),
       music_(static_cast<size_t>(MusicLoopCount())) {
-  if (build == SoundBankBuild::kInBackground && kHaveThreads) {
+  if (build == SoundBankBuild::kInBackground && !musicInSlices_) {
     worker_ = std::thread([this] { BuildEffects(); });
+  } else if (musicInSlices_) {
+    effects_.reserve(kSoundEffectCount);  // built by Update(), or all at once by one who waits
   } else {
     BuildEffects();
   }
@@ -34,6 +39,7 @@ SoundBank::SoundBank(SoundBankBuild build)
 
 SoundBank::~SoundBank() {
   WaitForEffects();
+  slicing_.reset();  // nobody waits for it any more
   JoinMusicWorker();
 }
 
@@ -46,8 +52,21 @@ void SoundBank::BuildEffects() {
 }
 
 void SoundBank::WaitForEffects() const {
+  if (musicInSlices_) {
+    while (BuildNextEffect()) {
+    }
+    return;
+  }
   std::lock_guard<std::mutex> hold(join_);
   if (worker_.joinable()) worker_.join();
+}
+
+bool SoundBank::BuildNextEffect() const {
+  if (EffectsReady()) return false;
+  effects_.push_back(std::make_unique<AudioClip>(MakeSoundEffect(static_cast<SoundEffect>(effects_.size()))));
+  if (effects_.size() < static_cast<size_t>(kSoundEffectCount)) return true;
+  effectsReady_.store(true, std::memory_order_release);
+  return false;
 }
 
 const AudioClip& SoundBank::Effect(SoundEffect effect) const {
@@ -104,8 +123,31 @@ bool SoundBank::MusicBuilt(int index) const {
 }
 
 void SoundBank::Update() const {
+  BuildSlices(kSliceBudgetSeconds);
   TakeFinishedBuild();
   HandBackUnwanted();
+}
+
+void SoundBank::BuildSlices(double budgetSeconds) const {
+  if (!musicInSlices_) return;
+  const auto start = std::chrono::steady_clock::now();
+  const auto inBudget = [&] {
+    return budgetSeconds < 0.0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds;
+  };
+  // The effects first: the buttons of the first screen want theirs.
+  if (!EffectsReady() && budgetSeconds >= 0.0) {
+    FrameStats::Note("effect_slice");
+    while (inBudget() && BuildNextEffect()) {
+    }
+  }
+  if (!slicing_) return;
+  FrameStats::Note("music_slice");
+  bool more = true;
+  while (more && inBudget()) more = slicing_->Step();
+  if (more) return;
+  built_ = std::make_unique<AudioClip>(slicing_->Take());
+  slicing_.reset();
+  musicDone_.store(true, std::memory_order_release);
 }
 
 size_t SoundBank::MusicBytes() const {
@@ -135,6 +177,10 @@ void SoundBank::StartNextBuild() const {
     if (music_[static_cast<size_t>(index)].clip) continue;
     building_ = index;
     musicDone_.store(false, std::memory_order_relaxed);
+    if (musicInSlices_) {
+      slicing_.emplace(index);
+      continue;
+    }
     musicWorker_ = std::thread([this, index] {
       built_ = std::make_unique<AudioClip>(MakeMusicLoop(index));
       musicDone_.store(true, std::memory_order_release);
@@ -156,6 +202,7 @@ void SoundBank::TakeFinishedBuild() const {
 
 void SoundBank::JoinMusicWorker() const {
   if (musicWorker_.joinable()) musicWorker_.join();
+  BuildSlices(-1.0);  // one who waits for the build: the rest of it at once
 }
 
 void SoundBank::HandBackUnwanted() const {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -20,7 +21,8 @@ class Mixer;
 
 enum class SoundBankBuild {
   kNow,           // the constructor synthesises the effects, a music loop is built when asked for
-  kInBackground,  // a worker thread does both (built now where there are no threads)
+  kInBackground,  // a worker thread does both; where there are no threads, as kInSlices
+  kInSlices,      // both a little at a time in Update(), a few milliseconds a frame
 };
 
 // A music loop takes a tenth of a second or two and 7 MB, so the game asks for loops one level at a
@@ -63,8 +65,9 @@ class SoundBank {
   // It must be the only one releasing clips on that mixer.
   void SetMixer(Mixer* mixer) { mixer_ = mixer; }
   // Each frame on the main thread: takes finished builds, hands back loops no longer wanted,
-  // frees those the mixer has let go. Never waits.
+  // frees those the mixer has let go. Never waits; a build in slices goes on for kSliceBudgetSeconds.
   void Update() const;
+  static constexpr double kSliceBudgetSeconds = 0.004;
   // Bytes of sample data in music loops the bank holds (built, or handed back and not yet freed).
   size_t MusicBytes() const;
 
@@ -80,15 +83,21 @@ class SoundBank {
   void StartNextBuild() const;
   void TakeFinishedBuild() const;
   void JoinMusicWorker() const;
+  void BuildSlices(double budgetSeconds) const;
+  // In slices: the next effect; true while more are left.
+  bool BuildNextEffect() const;
   void HandBackUnwanted() const;
 
   // Written by the worker until effectsReady_ turns true; read only after that (or after the join).
-  std::vector<std::unique_ptr<AudioClip>> effects_;
-  std::atomic<bool> effectsReady_{false};
+  mutable std::vector<std::unique_ptr<AudioClip>> effects_;
+  mutable std::atomic<bool> effectsReady_{false};
   mutable std::mutex join_;
   mutable std::thread worker_;
 
-  const bool musicInBackground_;
+  const bool musicInBackground_;  // on a worker or in slices: RequestMusic never builds at once
+  const bool musicInSlices_;
+  // The loop being built in slices (building_), without a worker.
+  mutable std::optional<MusicLoopBuilder> slicing_;
   Mixer* mixer_ = nullptr;
   mutable std::vector<MusicSlot> music_;
   // Loops asked for, the latest first; at most kKeptLoops.

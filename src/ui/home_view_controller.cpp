@@ -12,6 +12,7 @@
 #include "services/services_manager.h"
 #include "services/share_manager.h"
 #include "services/sound_manager.h"
+#include "services/vibration.h"
 #include "ui/loading_manager.h"
 #include "ui/view_manager.h"
 #include "ui/view_support.h"
@@ -62,7 +63,9 @@ void HomeViewController::OnClose() {
   SetY(bottomPanelTrans, kHiddenBottomY);
   SetScale(gameNameTrans, 0.0f);
   SetScale(playButtonTrans, 0.0f);
-  for (RectTransform* left : {shareButtonTrans, soundButtonsTrans, musicButtonsTrans}) SetX(left, kHiddenLeftX);
+  for (RectTransform* left : {shareButtonTrans, soundButtonsTrans, musicButtonsTrans, vibrationButtonsTrans}) {
+    SetX(left, kHiddenLeftX);
+  }
   for (RectTransform* right : {leaderboardButtonTrans, rateAppButtonTrans, removeAdsButtonTrans}) SetX(right, kHiddenRightX);
   gameObject().SetActive(false);
 }
@@ -81,6 +84,9 @@ void HomeViewController::ShowSwitchFaces() {
   SetShown(soundOffButtonTrans, soundOff);
   SetShown(musicOnButtonTrans, !musicOff);
   SetShown(musicOffButtonTrans, musicOff);
+  const bool vibrationOff = Vibration::IsOff();
+  SetShown(vibrationOnButtonTrans, !vibrationOff);
+  SetShown(vibrationOffButtonTrans, vibrationOff);
 }
 
 void HomeViewController::OnClickPlayButton() {
@@ -113,10 +119,11 @@ Routine HomeViewController::CROnClickSettingButton() {
   const bool comeIn = settingButtonTurn == -1;
   const float leftX = comeIn ? 0.0f : kHiddenLeftX;
   const float rightX = comeIn ? 0.0f : kHiddenRightX;
-  RectTransform* const pairs[3][2] = {{shareButtonTrans, leaderboardButtonTrans},
+  RectTransform* const pairs[4][2] = {{shareButtonTrans, leaderboardButtonTrans},
                                       {soundButtonsTrans, rateAppButtonTrans},
-                                      {musicButtonsTrans, removeAdsButtonTrans}};
-  for (int i = 0; i < 3; ++i) {
+                                      {musicButtonsTrans, removeAdsButtonTrans},
+                                      {vibrationButtonsTrans, nullptr}};
+  for (int i = 0; i < 4; ++i) {
     if (i > 0) co_await Seconds{0.08};
     for (int side = 0; side < 2; ++side) {
       RectTransform* rect = pairs[i][side];
@@ -142,6 +149,13 @@ void HomeViewController::OnClickMusicButton() {
   PlayClickSound();
   if (SoundManager* sound = Services::Sound()) sound->ToggleMusic();
   ShowSwitchFaces();
+}
+
+void HomeViewController::OnClickVibrationButton() {
+  PlayClickSound();
+  Vibration::Toggle();
+  ShowSwitchFaces();
+  Vibration::Pulse(Vibration::kBreakMs);  // turned on: a taste of it
 }
 
 void HomeViewController::OnClickRateAppButton() {

@@ -27,6 +27,9 @@ class HomeViewController : public BaseViewController {
   RectTransform* soundOffButtonTrans = nullptr;
   RectTransform* musicOnButtonTrans = nullptr;
   RectTransform* musicOffButtonTrans = nullptr;
+  RectTransform* vibrationButtonsTrans = nullptr;
+  RectTransform* vibrationOnButtonTrans = nullptr;
+  RectTransform* vibrationOffButtonTrans = nullptr;
   RectTransform* warningSignTrans = nullptr;
   Text* currentLevelText = nullptr;
   Text* totalCoinsText = nullptr;
@@ -52,10 +55,13 @@ class HomeViewController : public BaseViewController {
   void OnClickShareButton();
   void OnClickSoundButton();
   void OnClickMusicButton();
+  // The vibration switch (kept in the preferences; on a desktop nothing vibrates either way).
+  void OnClickVibrationButton();
   void OnClickRateAppButton();
   void OnClickRemoveAdsButton();
 
-  // The side buttons in three pairs, 0.08 s apart, each over 0.5 s from where it is.
+  // The side buttons in three pairs and then the vibration switch, 0.08 s apart, each over 0.5 s
+  // from where it is.
   Routine CROnClickSettingButton();
 
  protected:

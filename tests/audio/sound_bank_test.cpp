@@ -212,6 +212,35 @@ TEST(SoundBankMusicTest, WithoutAWorkerALoopIsBuiltWhenAskedForAndPrefetchDoesNo
   EXPECT_EQ(clip->Name(), MusicLoopName(3));
 }
 
+// Where there are no threads the loop grows over many frames, each Update() a small part of it,
+// and comes out exactly as a build in one go; one who must have it at once (Music) gets the rest.
+TEST(SoundBankMusicTest, InSlicesALoopIsBuiltOverManyUpdatesAndIsTheSameLoop) {
+  SoundBank bank(SoundBankBuild::kInSlices);
+  EXPECT_FALSE(bank.EffectsReady());  // the effects come first, over the first updates
+  EXPECT_EQ(bank.RequestMusic(2), nullptr);
+  EXPECT_TRUE(bank.PrefetchMusic(4));
+  int updates = 0;
+  const AudioClip* clip = nullptr;
+  while (!(clip = bank.RequestMusic(2)) && updates < 100000) {
+    bank.Update();
+    ++updates;
+  }
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(bank.EffectsReady());
+  EXPECT_EQ(bank.Effect(SoundEffect::kRewarded).Samples(), MakeSoundEffect(SoundEffect::kRewarded).Samples());
+  EXPECT_GT(updates, 2) << "the build did not spread over frames";
+  EXPECT_EQ(clip->Samples(), MakeMusicLoop(2).Samples());
+  EXPECT_FALSE(bank.MusicBuilt(4));  // the prefetch is next, not done
+  EXPECT_EQ(bank.Music(4).Samples(), MakeMusicLoop(4).Samples());
+
+  // A builder stepped by hand stops often: a bar, a note, a mix, a few thousand frames at a time.
+  MusicLoopBuilder builder(1);
+  int steps = 0;
+  while (builder.Step()) ++steps;
+  EXPECT_GT(steps, 200);
+  EXPECT_EQ(builder.Take().Samples(), MakeMusicLoop(1).Samples());
+}
+
 // Loop A plays; the game moves on to B and then C. A may be freed only after the mixer has
 // confirmed that no voice reads it (under the address sanitizer an early free fails in Mix).
 TEST(SoundBankMusicTest, AHandedBackLoopIsFreedOnlyAfterTheMixerLetsGoOfIt) {

@@ -29,6 +29,16 @@ TEST(ReleaseSettingsTest, LaterLayersWin) {
   EXPECT_EQ(r.settings.Get("not.a.key"), "");
 }
 
+// The browser's page address stands in for a store page only where no layer names one.
+TEST(ReleaseSettingsTest, APlatformDefaultFillsOnlyAnEmptyKey) {
+  auto empty = ReleaseSettings::FromTexts(kBase, "base.json", "", "", Env({}));
+  empty.settings.SetDefault(ReleaseSettings::kStoreUrl, "https://example.test/play/");
+  EXPECT_EQ(empty.settings.Get("store.url"), "https://example.test/play/");
+  auto named = ReleaseSettings::FromTexts(kBase, "base.json", "", "", Env({{"QUILLMOOR_STORE_URL", "S"}}));
+  named.settings.SetDefault(ReleaseSettings::kStoreUrl, "https://example.test/play/");
+  EXPECT_EQ(named.settings.Get("store.url"), "S");
+}
+
 TEST(ReleaseSettingsTest, EnvironmentNamesFollowTheKey) {
   EXPECT_EQ(ReleaseSettings::EnvironmentName("leaderboard.base_url"), "QUILLMOOR_LEADERBOARD_BASE_URL");
   EXPECT_EQ(ReleaseSettings::EnvironmentName("ads.ad_unit.banner_id"), "QUILLMOOR_ADS_AD_UNIT_BANNER_ID");

@@ -4,12 +4,14 @@
 #include "builders/home_scene.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/device/device_feedback.h"
 #include "progression/character_container.h"
 #include "progression/coin_manager.h"
 #include "progression/preference_keys.h"
 #include "progression/reward_date_time.h"
 #include "services/services_manager.h"
 #include "services/sound_manager.h"
+#include "services/vibration.h"
 #include "ui/home_manager.h"
 #include "ui/home_view_controller.h"
 #include "views_fixture.h"
@@ -77,7 +79,9 @@ TEST_F(HomeTest, SideButtonsRestOutOfSightAndComeInAndLeaveInPairs) {
   EXPECT_EQ(v.settingButtonTurn, -1);
   // Frames after the click at which each pair starts to move.
   int started[3] = {-1, -1, -1};
+  int vibrationStarted = -1;
   for (int frame = 0; frame < 40; ++frame) {
+    if (vibrationStarted < 0 && X(v.vibrationButtonsTrans) > -200.0f) vibrationStarted = frame;
     for (int i = 0; i < 3; ++i) {
       if (started[i] < 0 && X(left[i]) > -200.0f) {
         started[i] = frame;
@@ -89,6 +93,10 @@ TEST_F(HomeTest, SideButtonsRestOutOfSightAndComeInAndLeaveInPairs) {
   EXPECT_EQ(started[0], 0);
   EXPECT_EQ(started[1], 5);  // 0.08 s is five frames at 60 per second
   EXPECT_EQ(started[2], 10);
+  // The vibration switch is the fourth step, on the left alone.
+  EXPECT_EQ(vibrationStarted, 15);
+  Frames(6);
+  EXPECT_EQ(X(v.vibrationButtonsTrans), 0.0f);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(X(left[i]), 0.0f);
     EXPECT_EQ(X(right[i]), 0.0f);
@@ -136,6 +144,31 @@ TEST_F(HomeTest, SoundAndMusicSwitchAfterTheClickAndShowTheirFaces) {
   ASSERT_TRUE(Click("SoundButton"));
   EXPECT_FALSE(ServicesManager::Instance()->SoundManager()->IsSoundOff());
   EXPECT_TRUE(Shown("SoundOnButton"));
+}
+
+// The switch is kept and shown on every device; only a device that can vibrate is asked to, and
+// only while the switch is on (turning it on gives a taste of it).
+TEST_F(HomeTest, TheVibrationSwitchIsKeptAndGatesEveryPulse) {
+  std::vector<int> pulses;
+  SetDeviceFeedback({[&pulses](int ms) { pulses.push_back(ms); }, nullptr});
+  Open("Home");
+  RunFor(1.0);
+  ASSERT_TRUE(Click("SettingButton"));
+  RunFor(0.8);
+  EXPECT_TRUE(Shown("VibrationOnButton"));
+  ASSERT_TRUE(Click("VibrationButton"));
+  EXPECT_EQ(PreferenceStore::Instance().GetInt(PreferenceKeys::PPK_VIBRATION, 1), 0);
+  EXPECT_TRUE(Shown("VibrationOffButton"));
+  EXPECT_FALSE(Shown("VibrationOnButton"));
+  Vibration::Pulse(Vibration::kDeathMs);
+  EXPECT_TRUE(pulses.empty());
+  ASSERT_TRUE(Click("VibrationButton"));
+  EXPECT_TRUE(Shown("VibrationOnButton"));
+  Vibration::Pulse(Vibration::kDeathMs);
+  EXPECT_EQ(pulses, (std::vector<int>{Vibration::kBreakMs, Vibration::kDeathMs}));
+  SetDeviceFeedback({});
+  Vibration::Pulse(Vibration::kDeathMs);  // a desktop: nothing to call, nothing fails
+  EXPECT_EQ(pulses.size(), 2u);
 }
 
 TEST_F(HomeTest, TheBadgeShowsForAClaimableRewardOrAReadyAdOnly) {

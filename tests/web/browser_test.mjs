@@ -5,7 +5,7 @@
 // over fetch through the desktop client's rules. Prints frame rate and start-up figures, and leaves
 // screenshots in the output folder.
 // Usage: node --experimental-websocket tests/web/browser_test.mjs BUILD_DIR OUT_DIR
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -33,6 +33,9 @@ async function openGame(profile) {
   const { page } = browser;
   await page.send('Runtime.enable');
   await page.send('Page.enable');
+  // What the page asks of the phone, recorded (headless Chromium vibrates nothing).
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `window.qmVibrations = [];
+    if (navigator.vibrate) { const v = navigator.vibrate.bind(navigator); navigator.vibrate = (ms) => { qmVibrations.push(ms); return v(ms); }; }` });
   await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1` });
   await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, 0, 'Home view');
   return browser;
@@ -268,11 +271,13 @@ async function probeHttpClient() {
   } finally {
     await probe.close();
     await probeServer.close();
-    rmSync(probeProfile, { recursive: true, force: true, maxRetries: 10 });
+    rmSync(probeProfile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
   }
 }
 
-const server = await serveFolder(buildDir);
+// Routes the test may add later (a new build's service worker).
+const mainRoutes = {};
+const server = await serveFolder(buildDir, mainRoutes);
 try {
   await probeHttpClient();
 } catch (e) {
@@ -295,10 +300,28 @@ const profile = mkdtempSync(join(tmpdir(), 'quillmoor-browser-'));
 let browser = null;
 try {
   // First visit: a fresh profile.
+  const firstVisit = server.sent.length;
   browser = await openGame(profile);
   let page = browser.page;
   const firstFrameMs = await page.evaluate('Module.qmFirstFrameMs');
   check(firstFrameMs > 0, `first frame drawn ${Math.round(firstFrameMs)} ms after the page began loading`);
+
+  // An app a phone can install: the manifest is read without complaint and the service worker,
+  // once it has kept the page's files, controls the page.
+  const controlled = await page.evaluate(`navigator.serviceWorker.ready.then(() => new Promise((done) => {
+    if (navigator.serviceWorker.controller) return done(true);
+    navigator.serviceWorker.addEventListener('controllerchange', () => done(true));
+    setTimeout(() => done(false), 10000);
+  }))`);
+  check(controlled, 'the service worker controls the page');
+  const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0,
+    `the manifest makes the page installable (${installabilityErrors.map((e) => e.errorId).join(', ') || 'no errors'})`);
+  const wire = new Map();
+  for (const r of server.sent.slice(firstVisit)) wire.set(r.name, (wire.get(r.name) || 0) + r.bytes);
+  const wireTotal = [...wire.values()].reduce((a, b) => a + b, 0);
+  console.log(`browser: transferred on the first visit: ${[...wire].map(([n, b]) => `${n.replace(/^\//, '')} ${b}`).join(', ')}`);
+  check(wireTotal <= 600 * 1024, `the first visit transfers ${(wireTotal / 1024).toFixed(0)} KiB (at most 600)`);
   await sleep(1000);  // the home screen's entrance
   const homePng = await page.screenshot();
   writeFileSync(join(outDir, 'home.png'), homePng);
@@ -327,6 +350,10 @@ try {
   await page.touch('touchStart', 180, 420);
   await page.waitForTrace((e) => e.event === 'smash', 10000, mark, 'smashed ring');
   writeFileSync(join(outDir, 'play.png'), await page.screenshot());
+  const awake = await page.evaluate('!!(Module.qmWake && Module.qmWake.want)');
+  const buzz = await page.evaluate('qmVibrations.slice()');
+  check(awake && buzz.length > 0 && buzz.every((ms) => ms === 15),
+    `in play the screen is kept on and each break vibrates briefly (wake lock wanted: ${awake}; vibrations ${buzz.join(', ')})`);
   const frames = await measureFrames(page, 2000);
   const won = await page.waitForTrace((e) => e.event === 'pref_set' && e.key === 'QMOOR_SAVED_LEVEL' && e.value === 2, 20000, mark,
     'level 2 saved');
@@ -354,6 +381,8 @@ try {
   for (let i = 0; i < 50 && !(await shareLine()); i++) await sleep(100);
   const clipboard = await page.evaluate('navigator.clipboard.readText().catch((e) => "unreadable: " + e.name)');
   check(share.picture && clipboard === share.text, `SHARE hands the text to the browser (${await shareLine()})`);
+  // No store page in the release settings: the link is the page's own address.
+  check(share.text.endsWith(' ' + server.url + '/index.html'), `the shared link falls back to the page (${share.text})`);
 
   // A rewarded ad from the end of the level: x2 brings up the simulated overlay over the paused game,
   // its countdown runs in real time, and closing it after the end pays the doubled coins.
@@ -406,9 +435,24 @@ try {
   await browser.close();
   browser = null;
 
-  // Second visit: the same profile in a new browser.
+  // Second visit: the same profile in a new browser, and meanwhile a new build on the server (its
+  // worker under another version): the start takes it up and drops the old build's cache.
+  const worker = readFileSync(join(buildDir, 'sw.js'), 'utf8');
+  const oldVersion = worker.match(/const kVersion = '([^']+)'/)[1];
+  mainRoutes['/sw.js'] = (req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/javascript', 'Cache-Control': 'no-cache' });
+    res.end(worker.replace(`'${oldVersion}'`, `'${oldVersion}-next'`));
+  };
   browser = await openGame(profile);
   page = browser.page;
+  const caches = await page.evaluate(`new Promise((done) => {
+    const end = Date.now() + 15000;
+    const look = () => caches.keys().then((k) => (k.includes('quillmoor-${oldVersion}-next') && k.length === 1) || Date.now() > end
+      ? done(k) : setTimeout(look, 200));
+    look();
+  })`);
+  check(caches.length === 1 && caches[0] === `quillmoor-${oldVersion}-next`,
+    `a new build is taken up at the next start and the old cache dropped (caches: ${caches.join(', ')})`);
   // A lost WebGL context: the game stands still and draws nothing, but the page goes on; once the
   // browser restores the context, the renderer makes its GL objects again and Home is drawn again.
   await sleep(1000);
@@ -446,12 +490,35 @@ try {
   await sleep(500);
   const tutorialAgain = await page.evaluate('Module.qmFindElement("CloseTutorialButton")');
   check(tutorialAgain === null, 'the tutorial stays closed after the restart');
+
+  // No network at all: a reload starts from the service worker's cache and a level plays through.
+  await page.send('Network.enable');
+  await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  const servedBefore = server.sent.length;
+  mark = page.trace().length;
+  await page.send('Page.reload');
+  await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, mark, 'Home offline');
+  const offlinePlay = await element(page, 'PlayButton');
+  mark = page.trace().length;
+  await page.tap(offlinePlay[0], offlinePlay[1]);
+  const offlineLevel = await page.waitForTrace((e) => e.event === 'level_started', 15000, mark, 'level start offline');
+  await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'IngameViewController', 5000, mark, 'play view offline');
+  await sleep(500);
+  await page.touch('touchStart', 180, 420);
+  const offlineSaved = await page.waitForTrace((e) => e.event === 'pref_set' && e.key === 'QMOOR_SAVED_LEVEL', 20000, mark,
+    'level saved offline');
+  await page.touch('touchEnd', 180, 420);
+  // The browser itself still asks for sw.js (its update check is not the page's traffic); nothing else gets through.
+  const reached = server.sent.slice(servedBefore).map((r) => r.name).filter((n) => n !== '/sw.js');
+  check(offlineSaved.value === offlineLevel.level + 1 && reached.length === 0,
+    `offline, the page starts from its cache and level ${offlineLevel.level} plays through (saved level ${offlineSaved.value}; ` +
+    `reached the server: ${reached.join(', ') || 'nothing'})`);
 } catch (e) {
   check(false, e.message);
 } finally {
   if (browser) await browser.close();
   await server.close();
-  rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+  rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
 }
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

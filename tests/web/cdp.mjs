@@ -2,36 +2,9 @@
 // Chromium (SwiftShader WebGL2) started with a profile folder of the test's choosing, and one page
 // driven over its WebSocket. Needs Node 20 started with --experimental-websocket (or a later Node).
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
 
-const kTypes = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png',
-};
-
-// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close() }. `routes` maps a path's
-// first segment ("/status" for "/status/404") to a handler (req, res, rest-of-path) answering it.
-export function serveFolder(root, routes = {}) {
-  const server = createServer(async (req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    const route = routes['/' + path.split('/')[1]];
-    if (route) return route(req, res, path.split('/').slice(2).join('/'));
-    try {
-      const body = await readFile(join(root, path === '/' ? 'index.html' : path));
-      res.writeHead(200, { 'Content-Type': kTypes[extname(path)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-      res.end(body);
-    } catch {
-      res.writeHead(404);
-      res.end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
-    const close = () => new Promise((r) => { server.close(r); server.closeAllConnections(); });
-    resolve({ url: `http://127.0.0.1:${server.address().port}`, close });
-  }));
-}
+// The page's own server (precompressed files, revalidation), shared with `scripts/build-web --serve`.
+export { serveFolder } from '../../scripts/serve-web.mjs';
 
 // Starts Chromium on `profile` and resolves to { page, close() } once its first page is attached.
 export async function launchBrowser(profile, { width = 360, height = 740, scale = 2 } = {}) {

@@ -17,11 +17,15 @@
 #include "engine/core/trace.h"
 #include "engine/render/gl/gl_render_system.h"
 #include "engine/render/render_system.h"
+#include "platform/device/device_feedback.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_notifications.h"
+#include "platform/web/web_png_writer.h"
 #include "platform/web/web_share.h"
 #include "platform/web/web_storage.h"
+#include "services/leaderboard_manager.h"
+#include "services/services_manager.h"
 
 namespace Quillmoor {
 namespace {
@@ -40,6 +44,48 @@ UiSystemOptions WebUiOptions(glm::ivec2 screen) {
 // clang-format off
 EM_JS(void, qm_open_url, (const char* url), {
   window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+
+// A phone's vibration, where the browser has it (none on desktops and in Safari).
+EM_JS(int, qm_can_vibrate, (), { return typeof navigator.vibrate === 'function' ? 1 : 0; });
+EM_JS(void, qm_vibrate, (int ms), { try { navigator.vibrate(ms); } catch (e) {} });
+
+// The Screen Wake Lock while a level is played. The browser drops it when the page is hidden; it
+// is asked for again when the page comes back, if still wanted.
+EM_JS(void, qm_keep_screen_on, (int on), {
+  const w = Module.qmWake || (Module.qmWake = { want: false, lock: null, hooked: false });
+  w.want = !!on;
+  if (!('wakeLock' in navigator)) return;
+  const take = () => {
+    if (!w.want || w.lock || document.hidden) return;
+    navigator.wakeLock.request('screen').then((lock) => {
+      w.lock = lock;
+      lock.addEventListener('release', () => { w.lock = null; });
+      if (!w.want) { lock.release(); }
+    }).catch(() => {});
+  };
+  if (!w.hooked) {
+    w.hooked = true;
+    document.addEventListener('visibilitychange', take);
+  }
+  if (w.want) take();
+  else if (w.lock) w.lock.release();
+});
+
+// Back on the network after being without: the player's level goes to the board then, not only
+// at the next completed level (a level finished offline would otherwise wait for it).
+EM_JS(void, qm_watch_online, (), {
+  window.addEventListener('online', () => { if (Module._qm_web_back_online) Module._qm_web_back_online(); });
+});
+
+// The page's own address, without its query: what a shared link or the rate button opens when
+// the release names no store page.
+EM_JS(char*, qm_page_address, (), {
+  const a = window.location.origin + window.location.pathname;
+  const n = lengthBytesUTF8(a) + 1;
+  const p = _malloc(n);
+  stringToUTF8(a, p, n);
+  return p;
 });
 // clang-format on
 
@@ -63,6 +109,8 @@ WebGameOptions ParseWebGameOptions(std::string_view query) {
       if (!value.empty() && *end == '\0') o.seed = seed;
     } else if (key == "scene") {
       o.scene = value;
+    } else if (key == "autoplay") {
+      o.autoplay = value != "0";
     }
   }
   return o;
@@ -106,6 +154,8 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   }
   p.renderer = std::move(renderer.system);
   p.canvas->AttachRenderer(p.renderer.get());
+  // The share screenshot is encoded by the browser, off the frame.
+  p.renderer->SetOffFrameWriter(MakeWebPngWriter());
   ::mkdir("/tmp", 0755);
   ::mkdir(kCacheDir, 0755);
 
@@ -116,6 +166,8 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   backend.window = p.canvas.get();
   backend.renderer = p.renderer.get();
   backend.ui = WebUiOptions(p.renderer->screenSize());
+  // No threads here: music loops are built a few milliseconds a frame rather than in one stall.
+  backend.soundsInBackground = true;
   backend.openSound = [](AudioSystem& audio) {
     WebAudioOutput::OpenResult output = WebAudioOutput::Open(audio);
     return SoundOutputResult{std::move(output.output), std::move(output.error)};
@@ -126,14 +178,24 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   backend.notificationPresenter = WebNotificationPresenter();
   backend.sharePresenter = WebSharePresenter();
   backend.urlOpener = [](const std::string& url) { qm_open_url(url.c_str()); };
+  DeviceFeedback feedback;
+  if (qm_can_vibrate()) feedback.vibrate = [](int ms) { qm_vibrate(ms); };
+  feedback.keepScreenOn = [](bool on) { qm_keep_screen_on(on ? 1 : 0); };
+  SetDeviceFeedback(std::move(feedback));
+  char* address = qm_page_address();
+  backend.storeUrlFallback = address;
+  std::free(address);
   GameRunOptions run;
   run.firstScene = options.scene;
+  run.autoplay = options.autoplay;
+  run.autoplayGoesOn = options.autoplay;
   GameComposition::Result composed = GameComposition::Compose(backend, run);
   if (!composed.game) {
     error = composed.problems.empty() ? "the game could not start" : composed.problems.front();
     return nullptr;
   }
   p.game = std::move(composed.game);
+  qm_watch_online();
   return game;
 }
 
@@ -156,3 +218,9 @@ void WebGame::Frame(double nowSeconds) {
 }
 
 }  // namespace Quillmoor
+
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_web_back_online() {
+  Quillmoor::ServicesManager* services = Quillmoor::ServicesManager::Instance();
+  Quillmoor::LeaderboardManager* board = services ? services->LeaderboardManager() : nullptr;
+  if (board && board->IsSetUsername()) board->SetPlayerLeaderboardData();
+}

@@ -18,9 +18,10 @@ struct WebGameOptions {
   bool trace = false;                  // trace lines go to the console, one JSON line each
   std::optional<std::uint64_t> seed;   // replays a run exactly
   std::string scene;                   // empty: the game's first scene
+  bool autoplay = false;               // the bot plays the levels (measurements, demos)
 };
 
-// From the page's query string: "?trace=1&seed=7&scene=Ingame" (unknown keys are ignored).
+// From the page's query string: "?trace=1&seed=7&scene=Ingame&autoplay=1" (unknown keys are ignored).
 WebGameOptions ParseWebGameOptions(std::string_view query);
 
 class WebGame {

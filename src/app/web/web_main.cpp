@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/web/web_game.h"
+#include "engine/core/frame_stats.h"
 #include "platform/web/web_storage.h"
 
 namespace {
@@ -44,10 +45,18 @@ EM_JS(void, qm_count_frame, (double ms), {
 });
 // clang-format on
 
+// The game's work in a frame is all of it here: WebGL calls return at once and the browser draws
+// after the callback. A frame's whole time is known at the next one's start.
+double g_lastStart = -1.0;
+double g_lastWork = 0.0;
+
 void RunFrame(void*) {
   const double start = emscripten_get_now();
+  if (g_lastStart >= 0.0) Quillmoor::FrameStats::AddFrame(start - g_lastStart, g_lastWork);
   g_game->Frame(start / 1000.0);
-  qm_count_frame(emscripten_get_now() - start);
+  g_lastWork = emscripten_get_now() - start;
+  g_lastStart = start;
+  qm_count_frame(g_lastWork);
 }
 
 void BackgroundTick(void*) {
@@ -55,6 +64,8 @@ void BackgroundTick(void*) {
 }
 
 void StartGame(bool /*dataKept*/) {
+  // Marks on the page's timeline for start-up measurements (tests/web/phone_profile.mjs).
+  EM_ASM(performance.mark('qm-kept-data-read'));
   char* query = qm_page_query();
   const Quillmoor::WebGameOptions options = Quillmoor::ParseWebGameOptions(query);
   std::free(query);
@@ -64,6 +75,8 @@ void StartGame(bool /*dataKept*/) {
     qm_page_failed(error.c_str());
     return;
   }
+  Quillmoor::FrameStats::Enable(true);
+  EM_ASM(performance.mark('qm-game-built'));
   emscripten_set_main_loop_arg(RunFrame, nullptr, 0, false);
   emscripten_set_interval(BackgroundTick, Quillmoor::WebGame::kBackgroundTickSeconds * 1000.0, nullptr);
 }
@@ -79,6 +92,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* qm_web_find_element(const char* nam
   at[1] = css->y;
   return at;
 }
+
+// The page is going away (closed, reloaded or navigated): the frame report of the run so far.
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_web_page_exit() { Quillmoor::FrameStats::Report("exit"); }
 
 int main() {
   Quillmoor::WebStorage::Load(StartGame);

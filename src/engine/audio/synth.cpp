@@ -175,21 +175,31 @@ namespace {
 // Runs a stateful stereo process over the canvas. On a circular canvas the end of the loop is run through
 // first, to bring the state to where the loop's end leaves it, then the whole loop for real, so that tails
 // cross the loop point unbroken. `memorySeconds` is how long the process takes to forget its input by
-// 100 dB; the warm-up covers that much (or the whole loop, if shorter).
+// 100 dB; the warm-up covers that much (or the whole loop, if shorter). In slices: a stop every
+// kSliceFrames frames; the process must outlive the slices.
+constexpr int64_t kSliceFrames = 4096;
+
 template <typename Process>
-void RunStereo(Canvas& canvas, double memorySeconds, Process&& process) {
+Slices RunStereoInSlices(Canvas& canvas, double memorySeconds, Process& process) {
   if (canvas.Circular()) {
     const int64_t warm = std::min(canvas.Frames(), Frames(memorySeconds));
     for (int64_t i = canvas.Frames() - warm; i < canvas.Frames(); ++i) {
       float l = canvas.Frame(i)[0];
       float r = canvas.Frame(i)[1];
       process(l, r);
+      if ((i + 1) % kSliceFrames == 0) co_yield Slice{};
     }
   }
   for (int64_t i = 0; i < canvas.Frames(); ++i) {
     float* f = canvas.Frame(i);
     process(f[0], f[1]);
+    if ((i + 1) % kSliceFrames == 0) co_yield Slice{};
   }
+}
+
+template <typename Process>
+void RunStereo(Canvas& canvas, double memorySeconds, Process&& process) {
+  RunStereoInSlices(canvas, memorySeconds, process).RunAll();
 }
 
 class Delay {
@@ -240,7 +250,7 @@ int Scaled(int frames44k) { return static_cast<int>(static_cast<float>(frames44k
 
 }  // namespace
 
-void Echo(Canvas& canvas, float delaySeconds, float feedback, float wet, bool pingPong) {
+Slices EchoInSlices(Canvas& canvas, float delaySeconds, float feedback, float wet, bool pingPong) {
   const int length = static_cast<int>(delaySeconds * kRate);
   Delay left(length);
   Delay right(length);
@@ -251,7 +261,7 @@ void Echo(Canvas& canvas, float delaySeconds, float feedback, float wet, bool pi
   toneR.Set(4500.0f);
   // Each repeat is at most `feedback` of the one before.
   const double memory = delaySeconds * 11.5 / -std::log(std::clamp(static_cast<double>(feedback), 1e-3, 0.99));
-  RunStereo(canvas, memory + delaySeconds, [&](float& l, float& r) {
+  auto process = [&](float& l, float& r) {
     const float dl = left.Read();
     const float dr = right.Read();
     if (pingPong) {
@@ -263,10 +273,15 @@ void Echo(Canvas& canvas, float delaySeconds, float feedback, float wet, bool pi
     }
     l += dl * wet;
     r += dr * wet;
-  });
+  };
+  for (Slices pass = RunStereoInSlices(canvas, memory + delaySeconds, process); pass.Next();) co_yield Slice{};
 }
 
-void Reverb(Canvas& canvas, float roomSize, float damping, float wet) {
+void Echo(Canvas& canvas, float delaySeconds, float feedback, float wet, bool pingPong) {
+  EchoInSlices(canvas, delaySeconds, feedback, wet, pingPong).RunAll();
+}
+
+Slices ReverbInSlices(Canvas& canvas, float roomSize, float damping, float wet) {
   static constexpr std::array<int, 6> kCombs = {1116, 1188, 1277, 1356, 1422, 1557};
   static constexpr std::array<int, 3> kAllpasses = {556, 441, 341};
   constexpr int kSpread = 23;
@@ -287,7 +302,7 @@ void Reverb(Canvas& canvas, float roomSize, float damping, float wet) {
     allR.emplace_back(Scaled(a + kSpread));
   }
   const float input = 0.015f * 8.0f / static_cast<float>(kCombs.size());
-  RunStereo(canvas, memory, [&](float& l, float& r) {
+  auto process = [&](float& l, float& r) {
     const float in = (l + r) * input;
     float outL = 0.0f;
     float outR = 0.0f;
@@ -301,7 +316,12 @@ void Reverb(Canvas& canvas, float roomSize, float damping, float wet) {
     }
     l += outL * wet;
     r += outR * wet;
-  });
+  };
+  for (Slices pass = RunStereoInSlices(canvas, memory, process); pass.Next();) co_yield Slice{};
+}
+
+void Reverb(Canvas& canvas, float roomSize, float damping, float wet) {
+  ReverbInSlices(canvas, roomSize, damping, wet).RunAll();
 }
 
 void Soften(Canvas& canvas, float cutoffHz) {
@@ -313,22 +333,30 @@ void Soften(Canvas& canvas, float cutoffHz) {
   });
 }
 
-void Finish(Canvas& canvas, float peak, float fadeInSeconds, float fadeOutSeconds) {
+Slices FinishInSlices(Canvas& canvas, float peak, float fadeInSeconds, float fadeOutSeconds) {
   OnePole dcL;
   OnePole dcR;
   dcL.Set(20.0f);
   dcR.Set(20.0f);
-  RunStereo(canvas, 0.2, [&](float& l, float& r) {
+  auto process = [&](float& l, float& r) {
     l = dcL.Highpass(l);
     r = dcR.Highpass(r);
-  });
+  };
+  for (Slices pass = RunStereoInSlices(canvas, 0.2, process); pass.Next();) co_yield Slice{};
+  std::vector<float>& data = canvas.Data();
   float highest = 0.0f;
-  for (float s : canvas.Data()) highest = std::max(highest, std::fabs(s));
+  for (size_t i = 0; i < data.size(); ++i) {
+    highest = std::max(highest, std::fabs(data[i]));
+    if ((i + 1) % (2 * kSliceFrames) == 0) co_yield Slice{};
+  }
   if (highest > 0.0f) {
     const float gain = peak / highest;
-    for (float& s : canvas.Data()) s *= gain;
+    for (size_t i = 0; i < data.size(); ++i) {
+      data[i] *= gain;
+      if ((i + 1) % (2 * kSliceFrames) == 0) co_yield Slice{};
+    }
   }
-  if (canvas.Circular()) return;
+  if (canvas.Circular()) co_return;
   const int64_t in = std::min(Frames(fadeInSeconds), canvas.Frames());
   const int64_t out = std::min(Frames(fadeOutSeconds), canvas.Frames());
   for (int64_t i = 0; i < in; ++i) {
@@ -342,6 +370,10 @@ void Finish(Canvas& canvas, float peak, float fadeInSeconds, float fadeOutSecond
     f[0] *= g;
     f[1] *= g;
   }
+}
+
+void Finish(Canvas& canvas, float peak, float fadeInSeconds, float fadeOutSeconds) {
+  FinishInSlices(canvas, peak, fadeInSeconds, fadeOutSeconds).RunAll();
 }
 
 AudioClip ToClip(std::string name, const Canvas& canvas, int channels) {

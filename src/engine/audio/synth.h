@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/slices.h"
 
 namespace Quillmoor::synth {
 
@@ -182,6 +183,11 @@ class Canvas {
 void Echo(Canvas& canvas, float delaySeconds, float feedback, float wet, bool pingPong);
 // A small room (parallel combs into allpasses, a slightly different tuning per side); wet 0..1.
 void Reverb(Canvas& canvas, float roomSize, float damping, float wet);
+// The same three passes a slice at a time (a few thousand frames each), with the same result; the
+// canvas must outlive the slices.
+Slices EchoInSlices(Canvas& canvas, float delaySeconds, float feedback, float wet, bool pingPong);
+Slices ReverbInSlices(Canvas& canvas, float roomSize, float damping, float wet);
+Slices FinishInSlices(Canvas& canvas, float peak, float fadeInSeconds = 0.002f, float fadeOutSeconds = 0.01f);
 
 // Gentle 12 dB/octave low-pass over the whole canvas, to take the fizz off noise-based sounds.
 void Soften(Canvas& canvas, float cutoffHz);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/trace.h"
 
 namespace Quillmoor {
@@ -209,6 +210,7 @@ std::shared_ptr<AsyncOperation> Engine::RequestLoad(const std::string& name) {
 void Engine::LoadSceneNow(const std::string& name) { SwapScene(name); }
 
 void Engine::SwapScene(const std::string& name) {
+  FrameStats::Note("scene_load");
   active_->DestroyAll();
   graveyard_.clear();
   componentGraveyard_.clear();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/game_object.h"
 #include "engine/core/trace.h"
 #include "engine/core/transform.h"
@@ -68,6 +69,7 @@ void RenderSystem::BuildPass(const Camera& camera, CameraPass& pass) {
 }
 
 void RenderSystem::Render() {
+  TraceFinishedWrites();
   stats_ = RenderStats{};
   const RenderRegistry& reg = RenderRegistry::Get();
   cameras_.clear();
@@ -139,7 +141,40 @@ bool RenderSystem::ReadScreen(ScreenPixels& out) {
   return true;
 }
 
+CaptureResult RenderSystem::CaptureScreenOffFrame(const std::string& path) {
+  if (!offFrameWriter_) return CaptureScreen(path);
+  FrameStats::Note("screenshot");
+  CaptureResult r;
+  r.path = path;
+  if (backend_ && !contextLost_ && offFrameWriter_->WriteScreen(target_, path)) {
+    r.width = target_.screenRect.z;
+    r.height = target_.screenRect.w;
+    r.ok = true;
+    return r;
+  }
+  if (!ReadScreen(capture_)) {
+    r.error = "nothing rendered to capture";
+    return r;
+  }
+  r.width = capture_.width;
+  r.height = capture_.height;
+  offFrameWriter_->Write(capture_, path);
+  r.ok = true;
+  return r;
+}
+
+void RenderSystem::TraceFinishedWrites() {
+  if (!offFrameWriter_) return;
+  CaptureResult r;
+  while (offFrameWriter_->TakeFinished(r)) {
+    if (!Trace::Enabled()) continue;
+    if (r.ok) TraceLine("screenshot").Add("path", r.path).Add("width", r.width).Add("height", r.height).Emit();
+    else TraceLine("screenshot").Add("path", r.path).Add("ok", false).Add("error", r.error).Emit();
+  }
+}
+
 CaptureResult RenderSystem::CaptureScreen(const std::string& path) {
+  FrameStats::Note("screenshot");
   CaptureResult r;
   r.path = path;
   if (!ReadScreen(capture_)) {
@@ -162,7 +197,7 @@ std::unique_ptr<RenderSystem> CreateNullRenderSystem(int width, int height) {
 }
 
 CaptureResult CaptureScreenshot(const std::string& path) {
-  if (RenderSystem* r = RenderSystem::Current()) return r->CaptureScreen(path);
+  if (RenderSystem* r = RenderSystem::Current()) return r->CaptureScreenOffFrame(path);
   CaptureResult none;
   none.path = path;
   none.error = "no renderer";

@@ -14,6 +14,7 @@
 
 #include "engine/core/engine_system.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/png_file_writer.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/screen_capture.h"
 #include "engine/render/ui_draw_list.h"
@@ -64,6 +65,11 @@ class RenderSystem : public EngineSystem {
   bool ReadScreen(ScreenPixels& out);
   // ReadScreen, then a PNG at `path` via a temporary file; adds "screenshot" to the trace.
   CaptureResult CaptureScreen(const std::string& path);
+  // The same with the encoding and writing left to the off-frame writer, if one is set (else as
+  // CaptureScreen): `ok` then means the pixels were read and handed over; the "screenshot" trace
+  // line comes once the file is written (a failure too, with "ok": false).
+  CaptureResult CaptureScreenOffFrame(const std::string& path);
+  void SetOffFrameWriter(std::unique_ptr<PngFileWriter> writer) { offFrameWriter_ = std::move(writer); }
 
   const RenderStats& stats() const { return stats_; }
   // Last frame's camera passes, in drawing order.
@@ -71,6 +77,7 @@ class RenderSystem : public EngineSystem {
 
  private:
   void BuildPass(const class Camera& camera, CameraPass& pass);
+  void TraceFinishedWrites();
 
   std::unique_ptr<RenderBackend> backend_;
   RenderTarget target_;
@@ -83,13 +90,15 @@ class RenderSystem : public EngineSystem {
   UiDrawList ui_;
   RenderStats stats_;
   ScreenPixels capture_;
+  std::unique_ptr<PngFileWriter> offFrameWriter_;
   bool contextLost_ = false;
 };
 
 // A render system without a backend, for headless runs: same scene walk and draw lists.
 std::unique_ptr<RenderSystem> CreateNullRenderSystem(int width, int height);
 
-// Captures through RenderSystem::Current(); an error value when there is none.
+// Captures through RenderSystem::Current() (off the frame where it has a writer for that); an
+// error value when there is none.
 CaptureResult CaptureScreenshot(const std::string& path);
 
 }  // namespace Quillmoor

@@ -119,23 +119,37 @@ SpritePtr IconCanvas::ToSprite(int size) const {
   constexpr int kGrid = 4;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 255);
   const float inv = 1.0f / static_cast<float>(size * kGrid);
+  // Only the shapes whose bounds reach a pixel take part, in their order: first those of the row,
+  // then of the pixel. A pixel no shape reaches stays clear without a sample.
+  std::vector<const Shape*> row;
+  std::vector<const Shape*> here;
+  row.reserve(shapes_.size());
+  here.reserve(shapes_.size());
   for (int y = 0; y < size; ++y) {
+    const float ylo = static_cast<float>(y) / size, yhi = static_cast<float>(y + 1) / size;
+    row.clear();
+    for (const Shape& s : shapes_) {
+      if (!(s.hi.y < ylo || s.lo.y > yhi)) row.push_back(&s);
+    }
     for (int x = 0; x < size; ++x) {
-      // Only the shapes whose bounds reach this pixel take part.
-      const glm::vec2 plo(static_cast<float>(x) / size, static_cast<float>(y) / size);
-      const glm::vec2 phi(static_cast<float>(x + 1) / size, static_cast<float>(y + 1) / size);
+      const float xlo = static_cast<float>(x) / size, xhi = static_cast<float>(x + 1) / size;
+      here.clear();
+      for (const Shape* s : row) {
+        if (!(s->hi.x < xlo || s->lo.x > xhi)) here.push_back(s);
+      }
       int covered = 0;
-      for (int sy = 0; sy < kGrid; ++sy) {
-        for (int sx = 0; sx < kGrid; ++sx) {
-          const glm::vec2 p((static_cast<float>(x * kGrid + sx) + 0.5f) * inv, (static_cast<float>(y * kGrid + sy) + 0.5f) * inv);
-          bool in = false;
-          for (const Shape& s : shapes_) {
-            if (s.hi.x < plo.x || s.hi.y < plo.y || s.lo.x > phi.x || s.lo.y > phi.y) continue;
-            if (s.cut ? in : !in) {
-              if (Inside(s, p)) in = !s.cut;
+      if (!here.empty()) {
+        for (int sy = 0; sy < kGrid; ++sy) {
+          for (int sx = 0; sx < kGrid; ++sx) {
+            const glm::vec2 p((static_cast<float>(x * kGrid + sx) + 0.5f) * inv, (static_cast<float>(y * kGrid + sy) + 0.5f) * inv);
+            bool in = false;
+            for (const Shape* s : here) {
+              if (s->cut ? in : !in) {
+                if (Inside(*s, p)) in = !s->cut;
+              }
             }
+            covered += in;
           }
-          covered += in;
         }
       }
       rgba[(static_cast<std::size_t>(y) * size + x) * 4 + 3] =

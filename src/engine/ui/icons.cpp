@@ -78,6 +78,21 @@ SpritePtr Draw(Icon icon) {
       k.Capsule({0.63f, 0.37f}, {0.89f, 0.63f}, 0.05f);
       k.Capsule({0.89f, 0.37f}, {0.63f, 0.63f}, 0.05f);
       break;
+    case Icon::VibrateOn:
+    case Icon::VibrateOff:
+      // A phone with its screen, shaking: short arcs on both sides.
+      k.RoundRect({0.33f, 0.14f}, {0.67f, 0.86f}, 0.07f);
+      k.RoundRect({0.39f, 0.24f}, {0.61f, 0.72f}, 0.02f, true);
+      k.Circle({0.50f, 0.79f}, 0.035f, true);
+      if (icon == Icon::VibrateOn) {
+        k.Ring(c, 0.24f, 0.29f, 60.0f, 120.0f);
+        k.Ring(c, 0.24f, 0.29f, 240.0f, 300.0f);
+        k.Ring(c, 0.36f, 0.41f, 65.0f, 115.0f);
+        k.Ring(c, 0.36f, 0.41f, 245.0f, 295.0f);
+      } else {
+        Slash(k, {0.12f, 0.12f}, {0.88f, 0.88f});
+      }
+      break;
     case Icon::MusicOn: Note(k); break;
     case Icon::MusicOff:
       Note(k);
@@ -170,7 +185,8 @@ SpritePtr IconSprite(Icon icon) {
 const char* IconName(Icon icon) {
   static constexpr const char* kNames[kIconCount] = {"play",  "home",   "close", "settings", "sound_on", "sound_off",
                                                      "music_on", "music_off", "share", "trophy", "star", "no_ads",
-                                                     "coin", "gift", "ball", "hand", "replay", "next"};
+                                                     "coin", "gift", "ball", "hand", "replay", "next",
+                                                     "vibrate_on", "vibrate_off"};
   return kNames[static_cast<std::size_t>(icon)];
 }
 

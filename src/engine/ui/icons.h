@@ -10,9 +10,9 @@ namespace Quillmoor {
 
 enum class Icon : std::uint8_t {
   Play, Home, Close, Settings, SoundOn, SoundOff, MusicOn, MusicOff, Share,
-  Trophy, Star, NoAds, Coin, Gift, Ball, Hand, Replay, Next,
+  Trophy, Star, NoAds, Coin, Gift, Ball, Hand, Replay, Next, VibrateOn, VibrateOff,
 };
-constexpr std::size_t kIconCount = 18;
+constexpr std::size_t kIconCount = 20;
 
 // 128 x 128 pixels.
 SpritePtr IconSprite(Icon icon);

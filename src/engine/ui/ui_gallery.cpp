@@ -125,15 +125,15 @@ void BuildUiGallery(Scene& scene) {
             TextAnchor::MiddleLeft);
   }
 
-  // Every icon, six to a row, with its name under it.
+  // Every icon, seven to a row, with its name under it.
   for (std::size_t i = 0; i < kIconCount; ++i) {
     const Icon icon = static_cast<Icon>(i);
-    const std::size_t column = i % 6, row = i / 6;
-    const float x = -75.0f + static_cast<float>(column) * 108.0f;
+    const std::size_t column = i % 7, row = i / 7;
+    const float x = -130.0f + static_cast<float>(column) * 100.0f;
     const float y = -390.0f - static_cast<float>(row) * 190.0f;
     const std::string name = std::string("Icon_") + IconName(icon);
-    Named(AddIcon(root, name, UiPlace::At({x, y}, {96, 96}), icon, kInk));
-    AddText(root, name + "_Label", UiPlace::At({x, y - 70}, {108, 30}), IconName(icon), 20.0f, {0.7f, 0.75f, 0.85f, 1.0f});
+    Named(AddIcon(root, name, UiPlace::At({x, y}, {90, 90}), icon, kInk));
+    AddText(root, name + "_Label", UiPlace::At({x, y - 70}, {100, 30}), IconName(icon), 18.0f, {0.7f, 0.75f, 0.85f, 1.0f});
   }
 }
 

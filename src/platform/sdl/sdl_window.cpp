@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/frame_stats.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/input/input.h"
@@ -215,13 +216,17 @@ void SdlWindow::Present() {
     }
     capturePath_.clear();
   }
+  const Uint64 before = SDL_GetPerformanceCounter();
   SDL_GL_SwapWindow(Win(window_));
+  lastSwapSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 WindowLoopResult RunWindowLoop(Engine& engine, SdlWindow& window, const WindowLoopOptions& options) {
   WindowLoopResult result;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
+  // A window's run reports its frame times (headless runs never do, so their traces stay the same).
+  FrameStats::Enable(true);
   while (!window.quitRequested() && (options.frames < 0 || result.framesRun < options.frames)) {
     const bool lastFrame = options.frames > 0 && result.framesRun + 1 == options.frames;
     if (lastFrame && !options.screenshotPath.empty()) window.RequestCapture(options.screenshotPath);
@@ -236,7 +241,11 @@ WindowLoopResult RunWindowLoop(Engine& engine, SdlWindow& window, const WindowLo
     const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
     const double wait = 1.0 / fps - spent;
     if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    // The swap is where a software rasteriser draws: the GPU's time, not the game's.
+    const double whole = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+    FrameStats::AddFrame(whole * 1000.0, std::max(0.0, spent - window.lastSwapSeconds()) * 1000.0);
   }
+  FrameStats::Report("exit");
   result.quit = window.quitRequested();
   if (!options.screenshotPath.empty()) result.capture = window.lastCapture();
   return result;

@@ -48,6 +48,8 @@ class SdlWindow : public EngineSystem {
   void RequestCapture(std::string path);
   // Result of the last requested capture (ok false until one was taken).
   const CaptureResult& lastCapture() const { return lastCapture_; }
+  // How long the last buffer swap took (where a software rasteriser does its drawing).
+  double lastSwapSeconds() const { return lastSwapSeconds_; }
 
   void PollInput() override;
   void Present() override;
@@ -69,6 +71,7 @@ class SdlWindow : public EngineSystem {
   std::int64_t finger_ = -1;  // the finger that acts as the pointer
   std::string capturePath_;
   CaptureResult lastCapture_;
+  double lastSwapSeconds_ = 0.0;
 };
 
 // Same as SdlWindow::Open.
