@@ -138,14 +138,15 @@ TEST(Workers, ForkedWorkersReportWhatOneProcessMeasures) {
 }
 
 // Rows as the tool would summarise them, for judging.
-LevelRow Row(int level, int holdWins, int botWins, double botSeconds, int limit, int slowTimeouts = 1) {
+LevelRow Row(int level, int holdWins, int botWins, double botSeconds, int limit, int slowTimeouts = 1,
+             int slowWins = 15) {
   LevelRow r;
   r.level = level;
   r.record = 0;
   r.minLimit = r.maxLimit = limit;
   r.figures[0] = {20, holdWins, 0, 1.0};
   r.figures[1] = {20, botWins, 0, botSeconds};
-  r.figures[2] = {20, 0, slowTimeouts, 0.0};
+  r.figures[2] = {20, slowWins, slowTimeouts, slowWins ? 2.0 : 0.0};
   return r;
 }
 
@@ -181,6 +182,8 @@ TEST(CurveGaps, EachMissedTargetIsNamedWithItsGap) {
       {Row(40, 1, 20, 5.0, 15), "level 40: hold wins 1/20"},
       {Row(30, 0, 20, 5.0, 16), "level 30: limit 16 s is 3.20 times"},
       {Row(30, 0, 0, 0.0, 16), "level 30: the bot never wins it"},
+      {Row(50, 0, 20, 5.0, 15, 1, 3), "the slow bot wins 15% at levels 40 to 200, at least 20% wanted"},
+      {Row(300, 0, 20, 5.0, 15, 1, 1), "the slow bot wins 5% at levels 201 on, at least 10% wanted"},
   };
   for (const Case& c : cases) {
     std::vector<LevelRow> rows = good;
@@ -189,6 +192,17 @@ TEST(CurveGaps, EachMissedTargetIsNamedWithItsGap) {
     ASSERT_FALSE(gaps.empty()) << c.gap;
     EXPECT_EQ(gaps.front().rfind(c.gap, 0), 0u) << gaps.front();
   }
+
+  // A band is judged over all its levels: one losing level among good ones passes, four pull it under.
+  std::vector<LevelRow> band = good;
+  band.push_back(Row(12, 0, 20, 3.0, 10, 1, 0));
+  EXPECT_TRUE(CurveGaps(band, records).empty());
+  band.push_back(Row(13, 0, 20, 3.0, 10, 1, 0));
+  band.push_back(Row(14, 0, 20, 3.0, 10, 1, 0));
+  band.push_back(Row(16, 0, 20, 3.0, 10, 1, 0));
+  const std::vector<std::string> bandGaps = CurveGaps(band, records);
+  ASSERT_EQ(bandGaps.size(), 1u);
+  EXPECT_EQ(bandGaps[0], "the slow bot wins 32% at levels 10 to 39, at least 35% wanted");
 
   // The bot below 95% over all its attempts, and no late finger running out of time.
   std::vector<LevelRow> weak = good;

@@ -25,6 +25,14 @@ struct Span {
   int upTo, maxLevels;
 };
 constexpr Span kRecordSpans[] = {{200, 10}, {1000, 25}};
+// A person reacting a quarter second late still wins a fair share: the slow bot's wins over all
+// measured levels of each band, the first levels most, never nothing further on.
+struct SlowBand {
+  int from, to;
+  double wins;
+};
+constexpr SlowBand kSlowBands[] = {
+    {3, 9, 0.6}, {10, 39, 0.35}, {40, 200, 0.2}, {201, std::numeric_limits<int>::max(), 0.1}};
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0.0;
@@ -192,6 +200,19 @@ std::vector<std::string> CurveGaps(const std::vector<LevelRow>& rows, const std:
     if (r.level >= kCountdownFrom && slow.trials) {
       ++countdownLevels;
       slowTimeoutLevels += slow.timeouts > 0;
+    }
+  }
+  for (const SlowBand& band : kSlowBands) {
+    int trials = 0, wins = 0;
+    for (const LevelRow& r : rows) {
+      if (r.level < band.from || r.level > band.to) continue;
+      trials += r.Of(Strategy::Slow).trials;
+      wins += r.Of(Strategy::Slow).wins;
+    }
+    if (trials && wins < band.wins * trials) {
+      const std::string to = band.to == std::numeric_limits<int>::max() ? " on" : " to " + std::to_string(band.to);
+      gaps.push_back(Format("the slow bot wins %.0f%% at levels ", 100.0 * wins / trials) + std::to_string(band.from) +
+                     to + Format(", at least %.0f%% wanted", 100 * band.wins));
     }
   }
   if (botTrials && botWins < kBotCompletes * botTrials) {
