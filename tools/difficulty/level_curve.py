@@ -157,12 +157,12 @@ def curve():
     """Rows: (first level, rings, deadly share, blocks, smashes to immortal, immortal s, speeds, phase s,
     limit s, turn step). From GATES_FROM the share is what lies beside the gates."""
     rows = [
-        (1, 13, 0.0, 2, 5, 2.5, (25, 35), (3, 5), 20, 0),
+        (1, 13, 0.0, 2, 5, 2.5, (20, 30), (3, 5), 20, 0),
         (3, 18, 0.12, 2, 5, 2.0, (25, 40), (3, 5), 20, 0),
         (5, 24, 0.0, 3, 6, 1.5, (20, 30), (3, 6), 20, 0),
         (7, 30, 0.0, 3, 8, 1.5, (20, 30), (3, 6), 20, 5),
         (10, 38, 0.06, 4, 7, 1.25, (20, 30), (3, 6), 20, 0),
-        (13, 42, 0.06, 4, 7, 1.25, (25, 35), (3, 6), 20, 5),
+        (13, 42, 0.0, 4, 7, 1.25, (25, 35), (3, 6), 20, 5),
         (16, 45, 0.12, 4, 10, 1.25, (25, 35), (3, 7), 20, 0),
         (20, 48, 0.06, 4, 10, 1.25, (25, 40), (4, 7), 20, 5),
         (25, 50, 0.12, 4, 10, 1.3, (25, 40), (4, 8), 20, 0),
@@ -174,13 +174,13 @@ def curve():
         late = max(0.0, min(1.0, (first - 200) / 800.0))
         wave = [0.0, 0.04, -0.04, 0.06, 0.02][i % 5]
         rings = round(56 + 38 * t + 12 * late + 6 * math.sin(i * 1.3))
-        share = round(max(0.0, 0.08 + 0.06 * t + 0.03 * late + 0.5 * wave), 3)
-        blocks = 4 + (i % 3) + (1 if t > 0.5 else 0)
+        share = round(max(0.0, 0.10 + 0.06 * t + 0.03 * late + 0.5 * wave), 3)
+        blocks = 4 + (i % 3)
         smashes = 10 + round(2 * t) + (i % 2)
         immortal = round(1.3 + 0.7 * t + 0.1 * (i % 3), 2)
         speed = (round(25 + 5 * t + 5 * late) - 3 * (i % 2), round(35 + 10 * t + 5 * late) + 5 * ((i + 1) % 2))
         phase = (4 + (i % 3), 8 + (i % 4))
-        step = [0, 2, 0, 2, 1][i % 5]
+        step = [0, 1, 0, 1, 0][i % 5]
         rows.append((first, rings, share, blocks, smashes, immortal, speed, phase, 20, step))
     return rows
 
