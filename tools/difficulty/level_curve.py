@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes data/levels.json: the level records along the difficulty curve.
 
-The curve is the table CURVE below, one row per record (first level, rings, deadly share, smashes to
-immortal mode and its seconds, turn speeds, countdown). Each row becomes one record whose blocks share
-its rings; block kinds, turns, deadly patterns and colours rotate from record to record so that no two
-neighbours play alike. Time limits come from LIMITS, the bot's measured median time per record times
+The curve is the table curve() below, one row per record (first level, rings, deadly share, smashes
+to immortal mode and its seconds, turn speeds, countdown, turn step). Each row becomes one record
+whose blocks share its rings; block kinds, deadly patterns and colours rotate from record to record
+so that no two neighbours play alike. From level 5 every block is gated (see gated_block): a finger
+held from the start dies on the first ring, a player who waits for the gap does not. Time limits come from LIMITS, the bot's measured median time per record times
 a factor (see docs/difficulty.md); re-measure with quillmoor_difficulty after changing a row.
 
 Usage: tools/difficulty/level_curve.py [OUT]   (default: data/levels.json beside this repository)
