@@ -189,7 +189,7 @@ def curve():
 def countdown(first, bot_median):
     """Whole seconds to draw from (the record draws limit, limit+1 or limit+2)."""
     if first < 20:
-        return max(12, math.ceil(2.9 * bot_median))  # learning levels: the countdown is no threat yet
+        return max(12, math.ceil(3.5 * bot_median))  # learning levels: the countdown is no threat yet
     # The largest drawable limit stays within 2.5 times the bot's median (levels of a record vary
     # around its median, and the curve wants at most 3): a careful player has time,
     # a late one runs out of it now and then.
