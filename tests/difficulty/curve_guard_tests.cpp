@@ -128,6 +128,28 @@ TEST(Trial, TheSlowBotsFingerLagsTheBots) {
   EXPECT_NEAR(slow.seconds - bot.seconds, kSlowDelayFrames / 60.0, 0.1);
 }
 
+TEST(Trial, HoldLatePressesAtTheFirstSafeLandingAndNeverLetsGo) {
+  // On a still pole with the ball over a deadly segment of every ring: a finger held from the start
+  // dies, one that waits for a safe landing never presses and runs out of time.
+  const std::vector<LevelConfiguration> walled = Tower(20, AllBut(0), 50, 1.0f, 3);
+  const TrialResult hold = PlayTrial(walled, 1, 2, Strategy::Hold);
+  const TrialResult waits = PlayTrial(walled, 1, 2, Strategy::HoldLate);
+  EXPECT_FALSE(hold.won || hold.timedOut);
+  EXPECT_FALSE(waits.won);
+  EXPECT_TRUE(waits.timedOut);
+
+  // Safe rings on top of the wall: it presses, and once down it smashes into the wall where the bot
+  // lets go and waits.
+  std::vector<LevelConfiguration> safeThenWall = Tower(10, {}, 500, 1.0f, 5);
+  safeThenWall[0].listStackConfiguration.push_back(walled[0].listStackConfiguration[0]);
+  const TrialResult late = PlayTrial(safeThenWall, 1, 2, Strategy::HoldLate);
+  const TrialResult bot = PlayTrial(safeThenWall, 1, 2, Strategy::Bot);
+  EXPECT_FALSE(late.won || late.timedOut);
+  EXPECT_GT(late.seconds, 0.3);  // the ten safe rings went first
+  EXPECT_FALSE(bot.won);
+  EXPECT_TRUE(bot.timedOut);
+}
+
 TEST(Workers, ForkedWorkersReportWhatOneProcessMeasures) {
   std::vector<TrialJob> jobs;
   for (int s = 0; s < 4; ++s) {
@@ -144,7 +166,7 @@ TEST(Workers, ForkedWorkersReportWhatOneProcessMeasures) {
 
 // Rows as the tool would summarise them, for judging.
 LevelRow Row(int level, int holdWins, int botWins, double botSeconds, int limit, int slowTimeouts = 1,
-             int slowWins = 15) {
+             int slowWins = 15, int holdLateWins = 0) {
   LevelRow r;
   r.level = level;
   r.record = 0;
@@ -152,6 +174,7 @@ LevelRow Row(int level, int holdWins, int botWins, double botSeconds, int limit,
   r.figures[0] = {20, holdWins, 0, 1.0};
   r.figures[1] = {20, botWins, 0, botSeconds};
   r.figures[2] = {20, slowWins, slowTimeouts, slowWins ? 2.0 : 0.0};
+  r.figures[3] = {20, holdLateWins, 0, holdLateWins ? 1.5 : 0.0};
   return r;
 }
 
@@ -172,7 +195,7 @@ TEST(CurveGaps, EachMissedTargetIsNamedWithItsGap) {
   for (int l = 1; l <= 200; l += 10) starts.push_back(l);
   for (int l = 201; l <= 1000; l += 25) starts.push_back(l);
   const std::vector<LevelConfiguration> records = Records(starts);
-  const std::vector<LevelRow> good = {Row(1, 20, 20, 1.0, 10), Row(5, 10, 20, 2.0, 10), Row(10, 2, 20, 3.0, 10),
+  const std::vector<LevelRow> good = {Row(1, 20, 20, 1.0, 10), Row(5, 10, 20, 2.0, 10), Row(10, 2, 20, 3.0, 10, 1, 15, 2),
                                       Row(15, 0, 20, 4.0, 10), Row(20, 0, 20, 5.0, 15)};
   EXPECT_TRUE(CurveGaps(good, records).empty());
 
@@ -185,6 +208,8 @@ TEST(CurveGaps, EachMissedTargetIsNamedWithItsGap) {
       {Row(5, 11, 20, 2.0, 10), "level 5: hold wins 55%"},
       {Row(10, 3, 20, 3.0, 10), "level 10: hold wins 15%"},
       {Row(40, 1, 20, 5.0, 15), "level 40: hold wins 1/20"},
+      {Row(10, 0, 20, 3.0, 10, 1, 15, 3), "level 10: hold-late wins 15%"},
+      {Row(15, 0, 20, 4.0, 10, 1, 15, 1), "level 15: hold-late wins 1/20"},
       {Row(30, 0, 20, 5.0, 16), "level 30: limit 16 s is 3.20 times"},
       {Row(30, 0, 0, 0.0, 16), "level 30: the bot never wins it"},
       {Row(50, 0, 20, 5.0, 15, 1, 3), "the slow bot wins 15% at levels 40 to 200, at least 20% wanted"},

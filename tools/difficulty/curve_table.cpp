@@ -102,7 +102,7 @@ int RecordFor(const std::vector<LevelConfiguration>& records, int level) {
 
 std::vector<LevelRow> Summarise(const std::vector<TrialResult>& trials, const std::vector<LevelConfiguration>& records) {
   struct Acc {
-    std::vector<double> rings, winSeconds[3];
+    std::vector<double> rings, winSeconds[kStrategyCount];
     long segments = 0, deadly = 0;
     LevelRow row;
   };
@@ -120,7 +120,8 @@ std::vector<LevelRow> Summarise(const std::vector<TrialResult>& trials, const st
     f.timeouts += t.timedOut;
     if (t.won) a.winSeconds[s].push_back(t.seconds);
     a.row.longestImmortalRun = std::max(a.row.longestImmortalRun, t.longestImmortalRun);
-    a.row.holdImmortalToPlatform += t.strategy == Strategy::Hold && t.immortalToPlatform;
+    a.row.holdImmortalToPlatform +=
+        (t.strategy == Strategy::Hold || t.strategy == Strategy::HoldLate) && t.immortalToPlatform;
   }
   std::vector<LevelRow> rows;
   for (auto& [level, a] : byLevel) {
@@ -134,7 +135,7 @@ std::vector<LevelRow> Summarise(const std::vector<TrialResult>& trials, const st
     }
     row.medianRings = static_cast<int>(std::lround(Median(a.rings)));
     row.deadlyShare = a.segments ? static_cast<double>(a.deadly) / static_cast<double>(a.segments) : 0.0;
-    for (int s = 0; s < 3; ++s) row.figures[s].medianWinSeconds = Median(a.winSeconds[s]);
+    for (int s = 0; s < kStrategyCount; ++s) row.figures[s].medianWinSeconds = Median(a.winSeconds[s]);
     rows.push_back(row);
   }
   return rows;
@@ -142,7 +143,7 @@ std::vector<LevelRow> Summarise(const std::vector<TrialResult>& trials, const st
 
 std::string FormatTable(const std::vector<LevelRow>& rows) {
   std::string out =
-      "| level | record | rings | deadly | limit s | hold wins | hold s | bot wins | bot s | slow wins | slow s | "
+      "| level | record | rings | deadly | limit s | hold wins | hold-late wins | bot wins | bot s | slow wins | slow s | "
       "slow out of time | longest immortal run |\n"
       "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const LevelRow& r : rows) {
@@ -155,7 +156,7 @@ std::string FormatTable(const std::vector<LevelRow>& rows) {
                                                        : std::to_string(r.minLimit) + "-" + std::to_string(r.maxLimit);
     out += "| " + std::to_string(r.level) + " | " + std::to_string(r.record) + " | " + std::to_string(r.medianRings) +
            " | " + Format("%.0f%%", 100.0 * r.deadlyShare) + " | " + limit + " | " + wins(Strategy::Hold) + " | " +
-           seconds(Strategy::Hold) + " | " + wins(Strategy::Bot) + " | " + seconds(Strategy::Bot) + " | " +
+           wins(Strategy::HoldLate) + " | " + wins(Strategy::Bot) + " | " + seconds(Strategy::Bot) + " | " +
            wins(Strategy::Slow) + " | " + seconds(Strategy::Slow) + " | " +
            std::to_string(r.Of(Strategy::Slow).timeouts) + " | " + std::to_string(r.longestImmortalRun) +
            (r.holdImmortalToPlatform ? " (" + std::to_string(r.holdImmortalToPlatform) + " to the platform)" : "") +
@@ -169,9 +170,24 @@ std::vector<std::string> CurveGaps(const std::vector<LevelRow>& rows, const std:
   const std::string lvl = "level ";
   int botTrials = 0, botWins = 0, countdownLevels = 0, slowTimeoutLevels = 0;
   for (const LevelRow& r : rows) {
-    const StrategyFigures &hold = r.Of(Strategy::Hold), &bot = r.Of(Strategy::Bot), &slow = r.Of(Strategy::Slow);
+    const StrategyFigures &hold = r.Of(Strategy::Hold), &holdLate = r.Of(Strategy::HoldLate), &bot = r.Of(Strategy::Bot),
+                          &slow = r.Of(Strategy::Slow);
     const std::string at = lvl + std::to_string(r.level) + ": ";
     if (r.record < 0) gaps.push_back(at + "no record serves it");
+    if (holdLate.trials) {
+      // Waiting for one bounce and then never letting go is the first trick a player tries.
+      const double rate = holdLate.WinRate();
+      if (r.level == 10 && rate > kHoldAtTen) {
+        gaps.push_back(at + Format("hold-late wins %.0f%%, at most %.0f%% wanted", 100 * rate, 100 * kHoldAtTen));
+      } else if (r.level >= kHoldNeverFrom && holdLate.wins > 0) {
+        gaps.push_back(at + "hold-late wins " + std::to_string(holdLate.wins) + "/" + std::to_string(holdLate.trials) +
+                       ", none wanted");
+      }
+    }
+    if (r.level >= kImmortalNeverFinishesFrom && r.holdImmortalToPlatform > 0) {
+      gaps.push_back(at + "immortal mode carried " + std::to_string(r.holdImmortalToPlatform) +
+                     " held balls to the platform");
+    }
     if (hold.trials) {
       const double rate = hold.WinRate();
       if (r.level <= 2 && hold.wins < hold.trials) {
@@ -182,10 +198,6 @@ std::vector<std::string> CurveGaps(const std::vector<LevelRow>& rows, const std:
         gaps.push_back(at + Format("hold wins %.0f%%, at most %.0f%% wanted", 100 * rate, 100 * kHoldAtTen));
       } else if (r.level >= kHoldNeverFrom && hold.wins > 0) {
         gaps.push_back(at + "hold wins " + std::to_string(hold.wins) + "/" + std::to_string(hold.trials) + ", none wanted");
-      }
-      if (r.level >= kImmortalNeverFinishesFrom && r.holdImmortalToPlatform > 0) {
-        gaps.push_back(at + "immortal mode carried " + std::to_string(r.holdImmortalToPlatform) +
-                       " held balls to the platform");
       }
     }
     if (bot.trials && r.level <= kBotLevelsUpTo) {
