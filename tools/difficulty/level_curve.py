@@ -98,6 +98,40 @@ def gated_block(parts, extra, gate_degrees, extra_at):
     return init, sorted(out)
 
 
+# Walled records (see walled_block) from this level on.
+WALLS_FROM = 10
+# Segments per kind: (gate, safe arc beside the gate, wall). What is left lies opposite the gate.
+# Kinds whose gate spans 90 degrees: (gate, safe arc, wall) in segments; round the ring from the
+# gate, safe arcs and walls take turns. A record keeps one kind in all its blocks, so that its gates
+# and walls stand in line down the tower.
+WALLS = {"STACK_8_PARTS": (2, 1, 1), "STACK_12_PARTS": (3, 1, 2), "STACK_16_PARTS": (4, 2, 2)}
+WALLED_KINDS = ["STACK_8_PARTS"]
+
+
+def walled_block(parts):
+    """(initStackAngle, deadly positions) of a walled block: the gate under the ball's place, then
+    narrow safe arcs between walls, all standing straight down the tower.
+
+    A ball falling through the tower drifts round it by the turn speed / 20 degrees a ring (20 rings
+    a second). A ball pressed down in a safe arc drifts across it into the next wall within a score
+    of rings: a finger that never lets go dies there, and a wall is wider, in rings, than an
+    immortal run, so immortal mode does not carry it across. A late finger sees the wall coming:
+    the bot releases when the next ring comes within its margin of a wall, and at turns below about
+    25 degrees a second the ball drifts less than that margin over the five rings it falls before
+    the release arrives, so it bounces in front of the wall (a released ball bounces on any
+    segment) and waits for the next safe arc."""
+    gate, safe, wall = WALLS[f"STACK_{parts}_PARTS"]
+    span = 360.0 / parts
+    out = set(range(gate))
+    at = gate
+    while at < parts:
+        at += safe
+        out |= {i for i in range(at, min(parts, at + wall))}
+        at += wall
+    init = round(BALL_DEGREES - gate * span / 2) % 360
+    return init, sorted(out)
+
+
 def record(index, row, next_min):
     first, rings, share, blocks, smashes, immortal, speed, turn_time, limit, step_size = row
     top, bottom, colours = PALETTES[index % len(PALETTES)]
@@ -106,8 +140,13 @@ def record(index, row, next_min):
     stacks = []
     for b in range(blocks):
         kind = KINDS[(index * 2 + b * 3) % len(KINDS)] if first > 2 else "STACK_8_PARTS"
+        if first >= WALLS_FROM:
+            kind = WALLED_KINDS[index % len(WALLED_KINDS)]
         parts = PARTS[kind]
-        if first >= GATES_FROM:
+        if first >= WALLS_FROM:
+            init, deadly = walled_block(parts)
+            step = 0
+        elif first >= GATES_FROM:
             # Some blocks a little safer, some a little deadlier, around the record's extra share;
             # steps alternate in sign and some blocks stand straight.
             extra = max(0.0, share * (1.0 + 0.3 * ((b % 3) - 1)))
@@ -136,7 +175,7 @@ def record(index, row, next_min):
     low, high = speed
     return {
         "comment": f"{rings} rings in {blocks} blocks, {round(100 * share)}% deadly"
-                   + (" beside the gates" if first >= GATES_FROM else "")
+                   + (" beside the gates" if GATES_FROM <= first < WALLS_FROM else "")
                    + f", immortal after {smashes} for {immortal} s",
         "minLevel": first,
         "maxLevel": next_min,
@@ -162,11 +201,11 @@ def curve():
         (3, 18, 0.12, 2, 5, 2.0, (25, 40), (3, 5), 20, 0),
         (5, 24, 0.0, 3, 6, 1.5, (20, 30), (3, 6), 20, 0),
         (7, 30, 0.0, 3, 8, 1.5, (20, 30), (3, 6), 20, 5),
-        (10, 38, 0.06, 4, 7, 1.25, (20, 30), (3, 6), 20, 0),
-        (13, 42, 0.0, 4, 7, 1.25, (25, 35), (3, 6), 20, 5),
-        (16, 45, 0.12, 4, 10, 1.25, (25, 35), (3, 7), 20, 0),
-        (20, 48, 0.06, 4, 10, 1.25, (25, 40), (4, 7), 20, 5),
-        (25, 50, 0.12, 4, 10, 1.3, (25, 40), (4, 8), 20, 0),
+        (10, 44, 0.06, 4, 40, 1.0, (23, 27), (8, 16), 20, 0),
+        (13, 46, 0.0, 4, 40, 1.0, (23, 27), (8, 16), 20, 5),
+        (16, 48, 0.12, 4, 40, 1.0, (23, 27), (8, 16), 20, 0),
+        (20, 50, 0.06, 4, 40, 1.0, (23, 27), (8, 16), 20, 5),
+        (25, 52, 0.12, 4, 40, 1.0, (23, 28), (8, 16), 20, 0),
     ]
     # Every ten levels to 200, then every 25 to 1,000: harder in waves, each wave a little harder.
     starts = list(range(30, 200, 10)) + list(range(200, 1001, 25))
@@ -177,10 +216,10 @@ def curve():
         rings = round(56 + 38 * t + 12 * late + 6 * math.sin(i * 1.3))
         share = round(max(0.0, 0.10 + 0.06 * t + 0.03 * late + 0.5 * wave), 3)
         blocks = 4 + (i % 3)
-        smashes = 10 + round(2 * t) + (i % 2)
-        immortal = round(1.3 + 0.7 * t + 0.1 * (i % 3), 2)
-        speed = (round(25 + 5 * t + 5 * late) - 3 * (i % 2), round(35 + 10 * t + 5 * late) + 5 * ((i + 1) % 2))
-        phase = (4 + (i % 3), 8 + (i % 4))
+        smashes = 40 + round(3 * t) + (i % 2)
+        immortal = round(1.0 + 0.3 * t + 0.1 * (i % 3), 2)
+        speed = (round(23 + 1 * t) - (i % 2), round(27 + 1 * t) + ((i + 1) % 2))
+        phase = (8 + (i % 3), 16 + (i % 4))
         step = [0, 1, 0, 1, 0][i % 5]
         rows.append((first, rings, share, blocks, smashes, immortal, speed, phase, 20, step))
     return rows
