@@ -105,7 +105,7 @@ WALLS_FROM = 10
 # gate, safe arcs and walls take turns. A record keeps one kind in all its blocks, so that its gates
 # and walls stand in line down the tower.
 WALLS = {"STACK_8_PARTS": (2, 1, 1), "STACK_12_PARTS": (3, 1, 2), "STACK_16_PARTS": (4, 2, 2)}
-WALLED_KINDS = ["STACK_8_PARTS"]
+WALLED_KINDS = ["STACK_8_PARTS", "STACK_16_PARTS"]
 
 
 def walled_block(parts):
@@ -232,7 +232,7 @@ def countdown(first, bot_median):
     # The largest drawable limit stays within 2.5 times the bot's median (levels of a record vary
     # around its median, and the curve wants at most 3): a careful player has time,
     # a late one runs out of it now and then.
-    return max(3, math.floor(2.5 * bot_median) - 2)
+    return max(3, math.floor(2.4 * bot_median) - 2)
 
 
 def calibrate(trials_path, limits_file):
