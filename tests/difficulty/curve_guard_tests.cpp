@@ -1,6 +1,6 @@
 // The difficulty curve of the shipped levels at three points (a held finger wins the first level
-// and stops winning by 15; the bot wins them all; a finger a quarter second late wins most at 5 and
-// some at 15), and the difficulty tool measured against small made-up towers whose outcome is known,
+// and stops winning by 15, as does one that waits for a gap first; the bot wins them all; a finger
+// a quarter second late wins most at 5 and 15), and the difficulty tool measured against small made-up towers whose outcome is known,
 // so that a fault in the tool cannot pass as a good curve.
 #include <string>
 #include <vector>
@@ -25,25 +25,28 @@ const std::vector<LevelConfiguration>& Shipped() {
 struct CurvePoint {
   int level;
   int holdWinsAtMost, holdWinsAtLeast;
-  int slowWinsAtLeast;  // a finger a quarter second late still wins a good share
+  int holdLateWinsAtMost;  // the finger that waits for one gap and then never lets go
+  int slowWinsAtLeast;     // a finger a quarter second late still wins a good share
 };
 
 class ShippedCurve : public ::testing::TestWithParam<CurvePoint> {};
 
 TEST_P(ShippedCurve, EachStrategyFaresAsTheCurveWants) {
   const CurvePoint p = GetParam();
-  int holdWins = 0, botWins = 0, slowWins = 0;
+  int holdWins = 0, holdLateWins = 0, botWins = 0, slowWins = 0;
   for (int s = 0; s < kSeeds; ++s) {
     const std::uint64_t seed = TrialSeed(1, p.level, s);
     const TrialResult hold = PlayTrial(Shipped(), p.level, seed, Strategy::Hold);
     const TrialResult bot = PlayTrial(Shipped(), p.level, seed, Strategy::Bot);
     const TrialResult slow = PlayTrial(Shipped(), p.level, seed, Strategy::Slow);
-    ASSERT_TRUE(hold.started && bot.started && slow.started);
+    const TrialResult holdLate = PlayTrial(Shipped(), p.level, seed, Strategy::HoldLate);
+    ASSERT_TRUE(hold.started && bot.started && slow.started && holdLate.started);
     holdWins += hold.won;
+    holdLateWins += holdLate.won;
     botWins += bot.won;
     slowWins += slow.won;
     if (p.level >= 10) {
-      EXPECT_FALSE(hold.immortalToPlatform) << "seed " << seed;
+      EXPECT_FALSE(hold.immortalToPlatform || holdLate.immortalToPlatform) << "seed " << seed;
     }
     if (bot.won) {
       EXPECT_LT(bot.seconds, bot.timeLimit);
@@ -51,13 +54,14 @@ TEST_P(ShippedCurve, EachStrategyFaresAsTheCurveWants) {
   }
   EXPECT_LE(holdWins, p.holdWinsAtMost) << "level " << p.level;
   EXPECT_GE(holdWins, p.holdWinsAtLeast) << "level " << p.level;
+  EXPECT_LE(holdLateWins, p.holdLateWinsAtMost) << "level " << p.level;
   EXPECT_EQ(botWins, kSeeds) << "level " << p.level;
   EXPECT_GE(slowWins, p.slowWinsAtLeast) << "level " << p.level;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedCurve,
-                         ::testing::Values(CurvePoint{1, kSeeds, kSeeds, kSeeds}, CurvePoint{5, kSeeds / 2, 0, 4},
-                                           CurvePoint{15, 0, 0, 2}));
+                         ::testing::Values(CurvePoint{1, kSeeds, kSeeds, kSeeds, kSeeds},
+                                           CurvePoint{5, kSeeds / 2, 0, kSeeds, 4}, CurvePoint{15, 0, 0, 0, 4}));
 
 // One block of `rings` eight-segment rings on a still pole, the deadly positions given.
 std::vector<LevelConfiguration> Tower(int rings, std::vector<StackPartIndex> deadly, int smashes, float immortal,

@@ -197,7 +197,7 @@ def curve():
     """Rows: (first level, rings, deadly share, blocks, smashes to immortal, immortal s, speeds, phase s,
     limit s, turn step). From GATES_FROM the share is what lies beside the gates."""
     rows = [
-        (1, 13, 0.0, 2, 5, 2.5, (20, 30), (3, 5), 20, 0),
+        (1, 13, 0.0, 2, 5, 2.5, (15, 20), (3, 5), 20, 0),
         (3, 18, 0.12, 2, 5, 2.0, (25, 40), (3, 5), 20, 0),
         (5, 24, 0.0, 3, 6, 1.5, (20, 30), (3, 6), 20, 0),
         (7, 30, 0.0, 3, 8, 1.5, (20, 30), (3, 6), 20, 5),
