@@ -4,8 +4,10 @@
 The curve is the table curve() below, one row per record (first level, rings, deadly share, smashes
 to immortal mode and its seconds, turn speeds, countdown, turn step). Each row becomes one record
 whose blocks share its rings; block kinds, deadly patterns and colours rotate from record to record
-so that no two neighbours play alike. From level 5 every block is gated (see gated_block): a finger
-held from the start dies on the first ring, a player who waits for the gap does not. Time limits come from LIMITS, the bot's measured median time per record times
+so that no two neighbours play alike. Levels 5 to 9 are gated (see gated_block): a finger held from
+the start dies on the first ring, a player who waits for the gap does not. From level 10 every
+record is walled (see walled_block): a finger that waits for the gap and then never lets go drifts
+into a wall, one that lets go in time bounces in front of it. Time limits come from LIMITS, the bot's measured median time per record times
 a factor (see docs/difficulty.md); re-measure with quillmoor_difficulty after changing a row.
 
 Usage: tools/difficulty/level_curve.py [OUT]   (default: data/levels.json beside this repository)
@@ -100,26 +102,25 @@ def gated_block(parts, extra, gate_degrees, extra_at):
 
 # Walled records (see walled_block) from this level on.
 WALLS_FROM = 10
-# Segments per kind: (gate, safe arc beside the gate, wall). What is left lies opposite the gate.
 # Kinds whose gate spans 90 degrees: (gate, safe arc, wall) in segments; round the ring from the
 # gate, safe arcs and walls take turns. A record keeps one kind in all its blocks, so that its gates
-# and walls stand in line down the tower.
-WALLS = {"STACK_8_PARTS": (2, 1, 1), "STACK_12_PARTS": (3, 1, 2), "STACK_16_PARTS": (4, 2, 2)}
+# and walls stand in line down the tower. Twelve segments give safe arcs of 30 degrees, too narrow
+# for a late finger to press in.
+WALLS = {"STACK_8_PARTS": (2, 1, 1), "STACK_16_PARTS": (4, 2, 2)}
 WALLED_KINDS = ["STACK_8_PARTS", "STACK_16_PARTS"]
 
 
 def walled_block(parts):
     """(initStackAngle, deadly positions) of a walled block: the gate under the ball's place, then
-    narrow safe arcs between walls, all standing straight down the tower.
+    safe arcs and walls of 45 degrees in turn, all standing straight down the tower.
 
     A ball falling through the tower drifts round it by the turn speed / 20 degrees a ring (20 rings
-    a second). A ball pressed down in a safe arc drifts across it into the next wall within a score
-    of rings: a finger that never lets go dies there, and a wall is wider, in rings, than an
-    immortal run, so immortal mode does not carry it across. A late finger sees the wall coming:
-    the bot releases when the next ring comes within its margin of a wall, and at turns below about
-    25 degrees a second the ball drifts less than that margin over the five rings it falls before
-    the release arrives, so it bounces in front of the wall (a released ball bounces on any
-    segment) and waits for the next safe arc."""
+    a second). A ball pressed down in a safe arc drifts across it into the next wall within about
+    30 rings: a finger that never lets go dies there, and a wall takes more rings to cross than
+    immortal mode lasts. A late finger sees the wall coming: the bot releases when the next ring
+    comes within its 8-degree margin of a wall, and at 23 to 29 degrees a second the ball drifts 6
+    to 7 degrees over the five rings it falls before the release arrives, so it bounces in front of
+    the wall (a released ball bounces on any segment) and waits for the next safe arc."""
     gate, safe, wall = WALLS[f"STACK_{parts}_PARTS"]
     span = 360.0 / parts
     out = set(range(gate))
@@ -174,7 +175,8 @@ def record(index, row, next_min):
         })
     low, high = speed
     return {
-        "comment": f"{rings} rings in {blocks} blocks, {round(100 * share)}% deadly"
+        "comment": f"{rings} rings in {blocks} blocks, "
+                   + ("a gate, safe arcs and walls" if first >= WALLS_FROM else f"{round(100 * share)}% deadly")
                    + (" beside the gates" if GATES_FROM <= first < WALLS_FROM else "")
                    + f", immortal after {smashes} for {immortal} s",
         "minLevel": first,
@@ -195,7 +197,8 @@ def record(index, row, next_min):
 
 def curve():
     """Rows: (first level, rings, deadly share, blocks, smashes to immortal, immortal s, speeds, phase s,
-    limit s, turn step). From GATES_FROM the share is what lies beside the gates."""
+    limit s, turn step). From GATES_FROM the share is what lies beside the gates; from WALLS_FROM the
+    share and the step do not apply (walled_block decides)."""
     rows = [
         (1, 13, 0.0, 2, 5, 2.5, (15, 20), (3, 5), 20, 0),
         (3, 18, 0.12, 2, 5, 2.0, (25, 40), (3, 5), 20, 0),
@@ -229,7 +232,7 @@ def countdown(first, bot_median):
     """Whole seconds to draw from (the record draws limit, limit+1 or limit+2)."""
     if first < 20:
         return max(12, math.ceil(3.5 * bot_median))  # learning levels: the countdown is no threat yet
-    # The largest drawable limit stays within 2.5 times the bot's median (levels of a record vary
+    # The largest drawable limit stays within 2.4 times the bot's median (levels of a record vary
     # around its median, and the curve wants at most 3): a careful player has time,
     # a late one runs out of it now and then.
     return max(3, math.floor(2.4 * bot_median) - 2)
