@@ -1,6 +1,7 @@
 // The difficulty curve of the shipped levels at three points (a held finger wins the first level
-// and stops winning by 15; the bot wins them all), and the difficulty tool measured against small
-// made-up towers whose outcome is known, so that a fault in the tool cannot pass as a good curve.
+// and stops winning by 15, as does one that waits for a gap first; the bot wins them all; a finger
+// a quarter second late wins most at 5 and 15), and the difficulty tool measured against small made-up towers whose outcome is known,
+// so that a fault in the tool cannot pass as a good curve.
 #include <string>
 #include <vector>
 
@@ -24,22 +25,28 @@ const std::vector<LevelConfiguration>& Shipped() {
 struct CurvePoint {
   int level;
   int holdWinsAtMost, holdWinsAtLeast;
+  int holdLateWinsAtMost;  // the finger that waits for one gap and then never lets go
+  int slowWinsAtLeast;     // a finger a quarter second late still wins a good share
 };
 
 class ShippedCurve : public ::testing::TestWithParam<CurvePoint> {};
 
-TEST_P(ShippedCurve, HoldAndBotFareAsTheCurveWants) {
+TEST_P(ShippedCurve, EachStrategyFaresAsTheCurveWants) {
   const CurvePoint p = GetParam();
-  int holdWins = 0, botWins = 0;
+  int holdWins = 0, holdLateWins = 0, botWins = 0, slowWins = 0;
   for (int s = 0; s < kSeeds; ++s) {
     const std::uint64_t seed = TrialSeed(1, p.level, s);
     const TrialResult hold = PlayTrial(Shipped(), p.level, seed, Strategy::Hold);
     const TrialResult bot = PlayTrial(Shipped(), p.level, seed, Strategy::Bot);
-    ASSERT_TRUE(hold.started && bot.started);
+    const TrialResult slow = PlayTrial(Shipped(), p.level, seed, Strategy::Slow);
+    const TrialResult holdLate = PlayTrial(Shipped(), p.level, seed, Strategy::HoldLate);
+    ASSERT_TRUE(hold.started && bot.started && slow.started && holdLate.started);
     holdWins += hold.won;
+    holdLateWins += holdLate.won;
     botWins += bot.won;
+    slowWins += slow.won;
     if (p.level >= 10) {
-      EXPECT_FALSE(hold.immortalToPlatform) << "seed " << seed;
+      EXPECT_FALSE(hold.immortalToPlatform || holdLate.immortalToPlatform) << "seed " << seed;
     }
     if (bot.won) {
       EXPECT_LT(bot.seconds, bot.timeLimit);
@@ -47,12 +54,14 @@ TEST_P(ShippedCurve, HoldAndBotFareAsTheCurveWants) {
   }
   EXPECT_LE(holdWins, p.holdWinsAtMost) << "level " << p.level;
   EXPECT_GE(holdWins, p.holdWinsAtLeast) << "level " << p.level;
+  EXPECT_LE(holdLateWins, p.holdLateWinsAtMost) << "level " << p.level;
   EXPECT_EQ(botWins, kSeeds) << "level " << p.level;
+  EXPECT_GE(slowWins, p.slowWinsAtLeast) << "level " << p.level;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedCurve,
-                         ::testing::Values(CurvePoint{1, kSeeds, kSeeds}, CurvePoint{5, kSeeds / 2, 0},
-                                           CurvePoint{15, 0, 0}));
+                         ::testing::Values(CurvePoint{1, kSeeds, kSeeds, kSeeds, kSeeds},
+                                           CurvePoint{5, kSeeds / 2, 0, kSeeds, 4}, CurvePoint{15, 0, 0, 0, 4}));
 
 // One block of `rings` eight-segment rings on a still pole, the deadly positions given.
 std::vector<LevelConfiguration> Tower(int rings, std::vector<StackPartIndex> deadly, int smashes, float immortal,
@@ -123,6 +132,28 @@ TEST(Trial, TheSlowBotsFingerLagsTheBots) {
   EXPECT_NEAR(slow.seconds - bot.seconds, kSlowDelayFrames / 60.0, 0.1);
 }
 
+TEST(Trial, HoldLatePressesAtTheFirstSafeLandingAndNeverLetsGo) {
+  // On a still pole with the ball over a deadly segment of every ring: a finger held from the start
+  // dies, one that waits for a safe landing never presses and runs out of time.
+  const std::vector<LevelConfiguration> walled = Tower(20, AllBut(0), 50, 1.0f, 3);
+  const TrialResult hold = PlayTrial(walled, 1, 2, Strategy::Hold);
+  const TrialResult waits = PlayTrial(walled, 1, 2, Strategy::HoldLate);
+  EXPECT_FALSE(hold.won || hold.timedOut);
+  EXPECT_FALSE(waits.won);
+  EXPECT_TRUE(waits.timedOut);
+
+  // Safe rings on top of the wall: it presses, and once down it smashes into the wall where the bot
+  // lets go and waits.
+  std::vector<LevelConfiguration> safeThenWall = Tower(10, {}, 500, 1.0f, 5);
+  safeThenWall[0].listStackConfiguration.push_back(walled[0].listStackConfiguration[0]);
+  const TrialResult late = PlayTrial(safeThenWall, 1, 2, Strategy::HoldLate);
+  const TrialResult bot = PlayTrial(safeThenWall, 1, 2, Strategy::Bot);
+  EXPECT_FALSE(late.won || late.timedOut);
+  EXPECT_GT(late.seconds, 0.3);  // the ten safe rings went first
+  EXPECT_FALSE(bot.won);
+  EXPECT_TRUE(bot.timedOut);
+}
+
 TEST(Workers, ForkedWorkersReportWhatOneProcessMeasures) {
   std::vector<TrialJob> jobs;
   for (int s = 0; s < 4; ++s) {
@@ -138,14 +169,16 @@ TEST(Workers, ForkedWorkersReportWhatOneProcessMeasures) {
 }
 
 // Rows as the tool would summarise them, for judging.
-LevelRow Row(int level, int holdWins, int botWins, double botSeconds, int limit, int slowTimeouts = 1) {
+LevelRow Row(int level, int holdWins, int botWins, double botSeconds, int limit, int slowTimeouts = 1,
+             int slowWins = 15, int holdLateWins = 0) {
   LevelRow r;
   r.level = level;
   r.record = 0;
   r.minLimit = r.maxLimit = limit;
   r.figures[0] = {20, holdWins, 0, 1.0};
   r.figures[1] = {20, botWins, 0, botSeconds};
-  r.figures[2] = {20, 0, slowTimeouts, 0.0};
+  r.figures[2] = {20, slowWins, slowTimeouts, slowWins ? 2.0 : 0.0};
+  r.figures[3] = {20, holdLateWins, 0, holdLateWins ? 1.5 : 0.0};
   return r;
 }
 
@@ -166,7 +199,7 @@ TEST(CurveGaps, EachMissedTargetIsNamedWithItsGap) {
   for (int l = 1; l <= 200; l += 10) starts.push_back(l);
   for (int l = 201; l <= 1000; l += 25) starts.push_back(l);
   const std::vector<LevelConfiguration> records = Records(starts);
-  const std::vector<LevelRow> good = {Row(1, 20, 20, 1.0, 10), Row(5, 10, 20, 2.0, 10), Row(10, 2, 20, 3.0, 10),
+  const std::vector<LevelRow> good = {Row(1, 20, 20, 1.0, 10), Row(5, 10, 20, 2.0, 10), Row(10, 2, 20, 3.0, 10, 1, 15, 2),
                                       Row(15, 0, 20, 4.0, 10), Row(20, 0, 20, 5.0, 15)};
   EXPECT_TRUE(CurveGaps(good, records).empty());
 
@@ -179,8 +212,12 @@ TEST(CurveGaps, EachMissedTargetIsNamedWithItsGap) {
       {Row(5, 11, 20, 2.0, 10), "level 5: hold wins 55%"},
       {Row(10, 3, 20, 3.0, 10), "level 10: hold wins 15%"},
       {Row(40, 1, 20, 5.0, 15), "level 40: hold wins 1/20"},
+      {Row(10, 0, 20, 3.0, 10, 1, 15, 3), "level 10: hold-late wins 15%"},
+      {Row(15, 0, 20, 4.0, 10, 1, 15, 1), "level 15: hold-late wins 1/20"},
       {Row(30, 0, 20, 5.0, 16), "level 30: limit 16 s is 3.20 times"},
       {Row(30, 0, 0, 0.0, 16), "level 30: the bot never wins it"},
+      {Row(50, 0, 20, 5.0, 15, 1, 3), "the slow bot wins 15% at levels 40 to 200, at least 20% wanted"},
+      {Row(300, 0, 20, 5.0, 15, 1, 1), "the slow bot wins 5% at levels 201 on, at least 10% wanted"},
   };
   for (const Case& c : cases) {
     std::vector<LevelRow> rows = good;
@@ -189,6 +226,17 @@ TEST(CurveGaps, EachMissedTargetIsNamedWithItsGap) {
     ASSERT_FALSE(gaps.empty()) << c.gap;
     EXPECT_EQ(gaps.front().rfind(c.gap, 0), 0u) << gaps.front();
   }
+
+  // A band is judged over all its levels: one losing level among good ones passes, four pull it under.
+  std::vector<LevelRow> band = good;
+  band.push_back(Row(12, 0, 20, 3.0, 10, 1, 0));
+  EXPECT_TRUE(CurveGaps(band, records).empty());
+  band.push_back(Row(13, 0, 20, 3.0, 10, 1, 0));
+  band.push_back(Row(14, 0, 20, 3.0, 10, 1, 0));
+  band.push_back(Row(16, 0, 20, 3.0, 10, 1, 0));
+  const std::vector<std::string> bandGaps = CurveGaps(band, records);
+  ASSERT_EQ(bandGaps.size(), 1u);
+  EXPECT_EQ(bandGaps[0], "the slow bot wins 32% at levels 10 to 39, at least 35% wanted");
 
   // The bot below 95% over all its attempts, and no late finger running out of time.
   std::vector<LevelRow> weak = good;

@@ -166,7 +166,8 @@ TEST(LevelRules, TheShippedLevelsPassAndRiseInDifficulty) {
     }
   }
   // The curve comes in waves (a shorter or gentler record now and then, measured by the
-  // difficulty tool), but once past the learning levels it never falls back to them.
+  // difficulty tool), but once past the learning levels it never falls back to them: longer
+  // towers, and deadly places as many at least (the walled towers from level 10 keep one pattern).
   const LevelConfiguration* learning = nullptr;
   for (const LevelConfiguration& c : data.levels) {
     if (c.MinLevel() <= 15 && 15 < c.MaxLevel()) learning = &c;
@@ -175,7 +176,7 @@ TEST(LevelRules, TheShippedLevelsPassAndRiseInDifficulty) {
   for (std::size_t i = 0; i < data.levels.size(); ++i) {
     if (data.levels[i].MinLevel() < 30) continue;
     EXPECT_GT(rings(data.levels[i]), rings(*learning)) << "record " << i;
-    EXPECT_GT(deadlyShare(data.levels[i]), deadlyShare(*learning)) << "record " << i;
+    EXPECT_GE(deadlyShare(data.levels[i]), deadlyShare(*learning)) << "record " << i;
   }
 }
 

@@ -25,6 +25,14 @@ struct Span {
   int upTo, maxLevels;
 };
 constexpr Span kRecordSpans[] = {{200, 10}, {1000, 25}};
+// A person reacting a quarter second late still wins a fair share: the slow bot's wins over all
+// measured levels of each band, the first levels most, never nothing further on.
+struct SlowBand {
+  int from, to;
+  double wins;
+};
+constexpr SlowBand kSlowBands[] = {
+    {3, 9, 0.6}, {10, 39, 0.35}, {40, 200, 0.2}, {201, std::numeric_limits<int>::max(), 0.1}};
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0.0;
@@ -94,7 +102,7 @@ int RecordFor(const std::vector<LevelConfiguration>& records, int level) {
 
 std::vector<LevelRow> Summarise(const std::vector<TrialResult>& trials, const std::vector<LevelConfiguration>& records) {
   struct Acc {
-    std::vector<double> rings, winSeconds[3];
+    std::vector<double> rings, winSeconds[kStrategyCount];
     long segments = 0, deadly = 0;
     LevelRow row;
   };
@@ -112,7 +120,8 @@ std::vector<LevelRow> Summarise(const std::vector<TrialResult>& trials, const st
     f.timeouts += t.timedOut;
     if (t.won) a.winSeconds[s].push_back(t.seconds);
     a.row.longestImmortalRun = std::max(a.row.longestImmortalRun, t.longestImmortalRun);
-    a.row.holdImmortalToPlatform += t.strategy == Strategy::Hold && t.immortalToPlatform;
+    a.row.holdImmortalToPlatform +=
+        (t.strategy == Strategy::Hold || t.strategy == Strategy::HoldLate) && t.immortalToPlatform;
   }
   std::vector<LevelRow> rows;
   for (auto& [level, a] : byLevel) {
@@ -126,7 +135,7 @@ std::vector<LevelRow> Summarise(const std::vector<TrialResult>& trials, const st
     }
     row.medianRings = static_cast<int>(std::lround(Median(a.rings)));
     row.deadlyShare = a.segments ? static_cast<double>(a.deadly) / static_cast<double>(a.segments) : 0.0;
-    for (int s = 0; s < 3; ++s) row.figures[s].medianWinSeconds = Median(a.winSeconds[s]);
+    for (int s = 0; s < kStrategyCount; ++s) row.figures[s].medianWinSeconds = Median(a.winSeconds[s]);
     rows.push_back(row);
   }
   return rows;
@@ -134,7 +143,7 @@ std::vector<LevelRow> Summarise(const std::vector<TrialResult>& trials, const st
 
 std::string FormatTable(const std::vector<LevelRow>& rows) {
   std::string out =
-      "| level | record | rings | deadly | limit s | hold wins | hold s | bot wins | bot s | slow wins | slow s | "
+      "| level | record | rings | deadly | limit s | hold wins | hold-late wins | bot wins | bot s | slow wins | slow s | "
       "slow out of time | longest immortal run |\n"
       "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   for (const LevelRow& r : rows) {
@@ -147,7 +156,7 @@ std::string FormatTable(const std::vector<LevelRow>& rows) {
                                                        : std::to_string(r.minLimit) + "-" + std::to_string(r.maxLimit);
     out += "| " + std::to_string(r.level) + " | " + std::to_string(r.record) + " | " + std::to_string(r.medianRings) +
            " | " + Format("%.0f%%", 100.0 * r.deadlyShare) + " | " + limit + " | " + wins(Strategy::Hold) + " | " +
-           seconds(Strategy::Hold) + " | " + wins(Strategy::Bot) + " | " + seconds(Strategy::Bot) + " | " +
+           wins(Strategy::HoldLate) + " | " + wins(Strategy::Bot) + " | " + seconds(Strategy::Bot) + " | " +
            wins(Strategy::Slow) + " | " + seconds(Strategy::Slow) + " | " +
            std::to_string(r.Of(Strategy::Slow).timeouts) + " | " + std::to_string(r.longestImmortalRun) +
            (r.holdImmortalToPlatform ? " (" + std::to_string(r.holdImmortalToPlatform) + " to the platform)" : "") +
@@ -161,9 +170,24 @@ std::vector<std::string> CurveGaps(const std::vector<LevelRow>& rows, const std:
   const std::string lvl = "level ";
   int botTrials = 0, botWins = 0, countdownLevels = 0, slowTimeoutLevels = 0;
   for (const LevelRow& r : rows) {
-    const StrategyFigures &hold = r.Of(Strategy::Hold), &bot = r.Of(Strategy::Bot), &slow = r.Of(Strategy::Slow);
+    const StrategyFigures &hold = r.Of(Strategy::Hold), &holdLate = r.Of(Strategy::HoldLate), &bot = r.Of(Strategy::Bot),
+                          &slow = r.Of(Strategy::Slow);
     const std::string at = lvl + std::to_string(r.level) + ": ";
     if (r.record < 0) gaps.push_back(at + "no record serves it");
+    if (holdLate.trials) {
+      // Waiting for one bounce and then never letting go is the first trick a player tries.
+      const double rate = holdLate.WinRate();
+      if (r.level == 10 && rate > kHoldAtTen) {
+        gaps.push_back(at + Format("hold-late wins %.0f%%, at most %.0f%% wanted", 100 * rate, 100 * kHoldAtTen));
+      } else if (r.level >= kHoldNeverFrom && holdLate.wins > 0) {
+        gaps.push_back(at + "hold-late wins " + std::to_string(holdLate.wins) + "/" + std::to_string(holdLate.trials) +
+                       ", none wanted");
+      }
+    }
+    if (r.level >= kImmortalNeverFinishesFrom && r.holdImmortalToPlatform > 0) {
+      gaps.push_back(at + "immortal mode carried " + std::to_string(r.holdImmortalToPlatform) +
+                     " held balls to the platform");
+    }
     if (hold.trials) {
       const double rate = hold.WinRate();
       if (r.level <= 2 && hold.wins < hold.trials) {
@@ -174,10 +198,6 @@ std::vector<std::string> CurveGaps(const std::vector<LevelRow>& rows, const std:
         gaps.push_back(at + Format("hold wins %.0f%%, at most %.0f%% wanted", 100 * rate, 100 * kHoldAtTen));
       } else if (r.level >= kHoldNeverFrom && hold.wins > 0) {
         gaps.push_back(at + "hold wins " + std::to_string(hold.wins) + "/" + std::to_string(hold.trials) + ", none wanted");
-      }
-      if (r.level >= kImmortalNeverFinishesFrom && r.holdImmortalToPlatform > 0) {
-        gaps.push_back(at + "immortal mode carried " + std::to_string(r.holdImmortalToPlatform) +
-                       " held balls to the platform");
       }
     }
     if (bot.trials && r.level <= kBotLevelsUpTo) {
@@ -192,6 +212,19 @@ std::vector<std::string> CurveGaps(const std::vector<LevelRow>& rows, const std:
     if (r.level >= kCountdownFrom && slow.trials) {
       ++countdownLevels;
       slowTimeoutLevels += slow.timeouts > 0;
+    }
+  }
+  for (const SlowBand& band : kSlowBands) {
+    int trials = 0, wins = 0;
+    for (const LevelRow& r : rows) {
+      if (r.level < band.from || r.level > band.to) continue;
+      trials += r.Of(Strategy::Slow).trials;
+      wins += r.Of(Strategy::Slow).wins;
+    }
+    if (trials && wins < band.wins * trials) {
+      const std::string to = band.to == std::numeric_limits<int>::max() ? " on" : " to " + std::to_string(band.to);
+      gaps.push_back(Format("the slow bot wins %.0f%% at levels ", 100.0 * wins / trials) + std::to_string(band.from) +
+                     to + Format(", at least %.0f%% wanted", 100 * band.wins));
     }
   }
   if (botTrials && botWins < kBotCompletes * botTrials) {

@@ -26,9 +26,9 @@ struct LevelRow {
   double deadlyShare = 0.0;  // deadly segments over all segments, over the trials
   int minLimit = 0;          // the countdown's whole seconds, as drawn from the record
   int maxLimit = 0;
-  StrategyFigures figures[3];  // in the order of kStrategies
+  StrategyFigures figures[kStrategyCount];  // in the order of kStrategies
   int longestImmortalRun = 0;  // over every strategy and seed
-  int holdImmortalToPlatform = 0;  // held balls that immortal mode carried to the platform
+  int holdImmortalToPlatform = 0;  // held balls (hold, hold-late) that immortal mode carried to the platform
   const StrategyFigures& Of(Strategy s) const { return figures[static_cast<int>(s)]; }
 };
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes data/levels.json: the level records along the difficulty curve.
 
-The curve is the table CURVE below, one row per record (first level, rings, deadly share, smashes to
-immortal mode and its seconds, turn speeds, countdown). Each row becomes one record whose blocks share
-its rings; block kinds, turns, deadly patterns and colours rotate from record to record so that no two
-neighbours play alike. Time limits come from LIMITS, the bot's measured median time per record times
+The curve is the table curve() below, one row per record (first level, rings, deadly share, smashes
+to immortal mode and its seconds, turn speeds, countdown, turn step). Each row becomes one record
+whose blocks share its rings; block kinds, deadly patterns and colours rotate from record to record
+so that no two neighbours play alike. Levels 5 to 9 are gated (see gated_block): a finger held from
+the start dies on the first ring, a player who waits for the gap does not. From level 10 every
+record is walled (see walled_block): a finger that waits for the gap and then never lets go drifts
+into a wall, one that lets go in time bounces in front of it. Time limits come from LIMITS, the bot's measured median time per record times
 a factor (see docs/difficulty.md); re-measure with quillmoor_difficulty after changing a row.
 
 Usage: tools/difficulty/level_curve.py [OUT]   (default: data/levels.json beside this repository)
@@ -70,39 +73,112 @@ def block_colours(first):
     return out
 
 
+# Where the ball sits over a ring, in the rings' own degrees (a ring's segment i spans
+# initStackAngle + i * 360 / parts onwards).
+BALL_DEGREES = 270.0
+# Gated records (see gated_block) from this level on; before it a held finger may still win.
+GATES_FROM = 5
+
+
+def gated_block(parts, extra, gate_degrees, extra_at):
+    """(initStackAngle, deadly positions) of a gated block.
+
+    The gate is an arc of deadly segments round the ball's place at ring 0: a finger held from the
+    start lands on it at once, while a ball that bounces waits for it to turn away. Rings of a
+    block are turned alike (small steps), so once past the gate a late finger can let the ball
+    fall a long way: a held ball cannot dodge, a bouncing one has time to wait for the gap. The
+    extra share is one more arc, extra_at degrees round from the gate, with wide safe arcs either
+    side of it."""
+    span = 360.0 / parts
+    gate = max(1, round(gate_degrees / span))
+    out = set(range(gate))
+    more = round(extra * parts)
+    if more:
+        centre = round(extra_at / span + (gate - 1) / 2)
+        out |= {(centre - more // 2 + i) % parts for i in range(more)}
+    init = round(BALL_DEGREES - gate * span / 2) % 360
+    return init, sorted(out)
+
+
+# Walled records (see walled_block) from this level on.
+WALLS_FROM = 10
+# Kinds whose gate spans 90 degrees: (gate, safe arc, wall) in segments; round the ring from the
+# gate, safe arcs and walls take turns. A record keeps one kind in all its blocks, so that its gates
+# and walls stand in line down the tower. Twelve segments give safe arcs of 30 degrees, too narrow
+# for a late finger to press in.
+WALLS = {"STACK_8_PARTS": (2, 1, 1), "STACK_16_PARTS": (4, 2, 2)}
+WALLED_KINDS = ["STACK_8_PARTS", "STACK_16_PARTS"]
+
+
+def walled_block(parts):
+    """(initStackAngle, deadly positions) of a walled block: the gate under the ball's place, then
+    safe arcs and walls of 45 degrees in turn, all standing straight down the tower.
+
+    A ball falling through the tower drifts round it by the turn speed / 20 degrees a ring (20 rings
+    a second). A ball pressed down in a safe arc drifts across it into the next wall within about
+    30 rings: a finger that never lets go dies there, and a wall takes more rings to cross than
+    immortal mode lasts. A late finger sees the wall coming: the bot releases when the next ring
+    comes within its 8-degree margin of a wall, and at 23 to 29 degrees a second the ball drifts 6
+    to 7 degrees over the five rings it falls before the release arrives, so it bounces in front of
+    the wall (a released ball bounces on any segment) and waits for the next safe arc."""
+    gate, safe, wall = WALLS[f"STACK_{parts}_PARTS"]
+    span = 360.0 / parts
+    out = set(range(gate))
+    at = gate
+    while at < parts:
+        at += safe
+        out |= {i for i in range(at, min(parts, at + wall))}
+        at += wall
+    init = round(BALL_DEGREES - gate * span / 2) % 360
+    return init, sorted(out)
+
+
 def record(index, row, next_min):
-    first, rings, share, blocks, smashes, immortal, speed, turn_time, limit = row
+    first, rings, share, blocks, smashes, immortal, speed, turn_time, limit, step_size = row
     top, bottom, colours = PALETTES[index % len(PALETTES)]
     per_block = max(3, rings // blocks)
     spread = max(1, per_block // 6)
     stacks = []
     for b in range(blocks):
         kind = KINDS[(index * 2 + b * 3) % len(KINDS)] if first > 2 else "STACK_8_PARTS"
+        if first >= WALLS_FROM:
+            kind = WALLED_KINDS[index % len(WALLED_KINDS)]
         parts = PARTS[kind]
-        # Some blocks a little safer, some a little deadlier, around the record's share.
-        block_share = share * (1.0 + 0.15 * ((b % 3) - 1)) if share > 0 else 0.0
-        style = "pairs" if (index + b) % 2 else "spread"
-        # Steps well beyond the pole's turn between two held smashes (up to 12 degrees at these speeds), so that
-        # the two never cancel and leave a held ball one safe lane down a whole block.
-        small = [4, 6, 8, 5, 7, 9][(index + b) % 6]
-        step = (small if share < 0.15 else 2 * small + 4) * (1 if (index + b) % 4 else -1)
+        if first >= WALLS_FROM:
+            init, deadly = walled_block(parts)
+            step = 0
+        elif first >= GATES_FROM:
+            # Some blocks a little safer, some a little deadlier, around the record's extra share;
+            # steps alternate in sign and some blocks stand straight.
+            extra = max(0.0, share * (1.0 + 0.3 * ((b % 3) - 1)))
+            init, deadly = gated_block(parts, extra, 90 + 15 * (b % 3), 150 + 30 * ((index + b) % 3))
+            step = step_size * [1, 0, -1][(index + b) % 3]
+        else:
+            block_share = share * (1.0 + 0.15 * ((b % 3) - 1)) if share > 0 else 0.0
+            style = "pairs" if (index + b) % 2 else "spread"
+            small = [4, 6, 8, 5, 7, 9][(index + b) % 6]
+            step = small * (1 if (index + b) % 4 else -1)
+            init, deadly = (index * 37 + b * 71) % 360, deadly_positions(parts, block_share, style)
         # The palette's own pairs first, then the others': every block of a record has its own colour.
-        normal, deadly = block_colours(colours)[b]
+        normal, deadly_colour = block_colours(colours)[b]
         stacks.append({
             "stackType": kind,
             "minStackAmount": per_block - spread,
             "maxStackAmount": per_block + spread + 1,
-            "initStackAngle": (index * 37 + b * 71) % 360,
+            "initStackAngle": init,
             "angleUpdateAmount": step,
             "minCoinAmount": 1,
             "maxCoinAmount": 3,
             "normalPartColor": normal,
-            "deadlyPartColor": deadly,
-            "listDeadlyPartIndex": deadly_positions(parts, block_share, style),
+            "deadlyPartColor": deadly_colour,
+            "listDeadlyPartIndex": deadly,
         })
     low, high = speed
     return {
-        "comment": f"{rings} rings in {blocks} blocks, {round(100 * share)}% deadly, immortal after {smashes} for {immortal} s",
+        "comment": f"{rings} rings in {blocks} blocks, "
+                   + ("a gate, safe arcs and walls" if first >= WALLS_FROM else f"{round(100 * share)}% deadly")
+                   + (" beside the gates" if GATES_FROM <= first < WALLS_FROM else "")
+                   + f", immortal after {smashes} for {immortal} s",
         "minLevel": first,
         "maxLevel": next_min,
         "backgroundTopColor": top,
@@ -120,43 +196,46 @@ def record(index, row, next_min):
 
 
 def curve():
-    """Rows: (first level, rings, deadly share, blocks, smashes to immortal, immortal s, speeds, phase s, limit s)."""
+    """Rows: (first level, rings, deadly share, blocks, smashes to immortal, immortal s, speeds, phase s,
+    limit s, turn step). From GATES_FROM the share is what lies beside the gates; from WALLS_FROM the
+    share and the step do not apply (walled_block decides)."""
     rows = [
-        (1, 13, 0.0, 2, 5, 2.5, (25, 35), (3, 5), 20),
-        (3, 18, 0.12, 2, 5, 2.0, (25, 40), (3, 5), 20),
-        (5, 24, 0.27, 3, 6, 1.5, (30, 45), (3, 6), 20),
-        (7, 30, 0.30, 3, 8, 1.5, (30, 50), (3, 6), 20),
-        (10, 38, 0.35, 4, 7, 1.25, (35, 55), (3, 6), 20),
-        (13, 42, 0.35, 4, 7, 1.25, (35, 60), (3, 6), 20),
-        (16, 45, 0.42, 4, 10, 1.25, (40, 60), (3, 7), 20),
-        (20, 48, 0.40, 4, 10, 1.25, (40, 65), (4, 7), 20),
-        (25, 50, 0.41, 4, 10, 1.3, (45, 70), (4, 8), 20),
+        (1, 13, 0.0, 2, 5, 2.5, (15, 20), (3, 5), 20, 0),
+        (3, 18, 0.12, 2, 5, 2.0, (25, 40), (3, 5), 20, 0),
+        (5, 24, 0.0, 3, 6, 1.5, (20, 30), (3, 6), 20, 0),
+        (7, 30, 0.0, 3, 8, 1.5, (20, 30), (3, 6), 20, 5),
+        (10, 44, 0.06, 4, 40, 1.0, (23, 27), (8, 16), 20, 0),
+        (13, 46, 0.0, 4, 40, 1.0, (23, 27), (8, 16), 20, 5),
+        (16, 48, 0.12, 4, 40, 1.0, (23, 27), (8, 16), 20, 0),
+        (20, 50, 0.06, 4, 40, 1.0, (23, 27), (8, 16), 20, 5),
+        (25, 52, 0.12, 4, 40, 1.0, (23, 28), (8, 16), 20, 0),
     ]
     # Every ten levels to 200, then every 25 to 1,000: harder in waves, each wave a little harder.
     starts = list(range(30, 200, 10)) + list(range(200, 1001, 25))
     for i, first in enumerate(starts):
         t = min(1.0, (first - 30) / 170.0)  # 0 at level 30, 1 at level 200
         late = max(0.0, min(1.0, (first - 200) / 800.0))
-        wave = [0.0, 0.04, -0.02, 0.06, 0.02][i % 5]
+        wave = [0.0, 0.04, -0.04, 0.06, 0.02][i % 5]
         rings = round(56 + 38 * t + 12 * late + 6 * math.sin(i * 1.3))
-        share = round(0.44 + 0.10 * t + 0.03 * late + wave, 3)
-        blocks = 4 + (i % 3) + (1 if t > 0.5 else 0)
-        smashes = 10 + round(2 * t) + (i % 2)
-        immortal = round(1.3 + 0.7 * t + 0.1 * (i % 3), 2)
-        speed = (round(45 + 30 * t + 10 * late), round(70 + 45 * t + 15 * late))
-        phase = (4 + (i % 3), 8 + (i % 4))
-        rows.append((first, rings, share, blocks, smashes, immortal, speed, phase, 20))
+        share = round(max(0.0, 0.10 + 0.06 * t + 0.03 * late + 0.5 * wave), 3)
+        blocks = 4 + (i % 3)
+        smashes = 40 + round(3 * t) + (i % 2)
+        immortal = round(1.0 + 0.3 * t + 0.1 * (i % 3), 2)
+        speed = (round(23 + 1 * t) - (i % 2), round(27 + 1 * t) + ((i + 1) % 2))
+        phase = (8 + (i % 3), 16 + (i % 4))
+        step = [0, 1, 0, 1, 0][i % 5]
+        rows.append((first, rings, share, blocks, smashes, immortal, speed, phase, 20, step))
     return rows
 
 
 def countdown(first, bot_median):
     """Whole seconds to draw from (the record draws limit, limit+1 or limit+2)."""
     if first < 20:
-        return max(12, math.ceil(2.9 * bot_median))  # learning levels: the countdown is no threat yet
-    # The largest drawable limit stays within 2.5 times the bot's median (levels of a record vary
+        return max(12, math.ceil(3.5 * bot_median))  # learning levels: the countdown is no threat yet
+    # The largest drawable limit stays within 2.4 times the bot's median (levels of a record vary
     # around its median, and the curve wants at most 3): a careful player has time,
     # a late one runs out of it now and then.
-    return max(3, math.floor(2.5 * bot_median) - 2)
+    return max(3, math.floor(2.4 * bot_median) - 2)
 
 
 def calibrate(trials_path, limits_file):
@@ -199,9 +278,9 @@ def main():
     records = []
     for i, row in enumerate(rows):
         if open_limits:
-            row = row[:8] + (60,)
+            row = row[:8] + (60,) + row[9:]
         elif row[0] in limits:
-            row = row[:8] + (limits[row[0]],)
+            row = row[:8] + (limits[row[0]],) + row[9:]
         next_min = rows[i + 1][0] if i + 1 < len(rows) else INT32_MAX
         records.append(record(i, row, next_min))
     # A block to a line: readable, and a third of the size of one field to a line (the browser

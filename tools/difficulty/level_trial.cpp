@@ -73,6 +73,30 @@ class DelayedFinger {
   long frame_ = 0;
 };
 
+// Up until the first landing the bot would hold through (the ring safe under the ball), down for
+// good from then on. The bot holds while the ball is still high above a ring, so only its call at
+// a landing counts as the moment to press.
+class LatchedFinger {
+ public:
+  void AfterFrame(const AutoplayBot& bot, bool playing) {
+    if (!pressed_ && playing && bot.holding() && LandsWithinAFrame()) pressed_ = true;
+    InputSystem::Reset();
+    Finger(pressed_);
+  }
+
+ private:
+  // As the bot predicts it: would a held ball meet the ring below within the next frame?
+  static bool LandsWithinAFrame() {
+    const PlayerController* ball = PlayerController::Instance();
+    const StackController* ring = PoolManager::Instance() ? PoolManager::Instance()->GetClosestStack() : nullptr;
+    if (!ball || !ring) return true;
+    const auto dt = static_cast<float>(kDt);
+    const float bottom = ball->BottomY() + ball->CurrentJumpVel() * dt + 0.5f * ball->fallDownVelocity * dt * dt;
+    return bottom - ring->GetTopYAxis() <= 0.1f;
+  }
+  bool pressed_ = false;
+};
+
 }  // namespace
 
 std::string_view ToString(Strategy s) {
@@ -80,6 +104,7 @@ std::string_view ToString(Strategy s) {
     case Strategy::Hold: return "hold";
     case Strategy::Bot: return "bot";
     case Strategy::Slow: return "slow";
+    case Strategy::HoldLate: return "hold-late";
   }
   return "?";
 }
@@ -125,11 +150,17 @@ TrialResult PlayTrial(const std::vector<LevelConfiguration>& records, int level,
   if (bot && strategy == Strategy::Slow) bot->lookAheadFrames = options.slowLookAheadFrames;
   if (strategy == Strategy::Hold) Finger(true);
   DelayedFinger late;
+  LatchedFinger latched;
+  const auto afterFrame = [&](bool playing) {
+    if (!bot) return;
+    if (strategy == Strategy::Slow) late.AfterFrame(*bot);
+    if (strategy == Strategy::HoldLate) latched.AfterFrame(*bot, playing);
+  };
 
   const auto playing = [] { return IngameManager::Instance()->IngameState() == IngameState::Ingame_Playing; };
   for (long f = 0; f < static_cast<long>(kStartWithin / kDt) && !playing(); ++f) {
     engine.RunFrame(kDt);
-    if (strategy == Strategy::Slow && bot) late.AfterFrame(*bot);
+    afterFrame(playing());
   }
   IngameManager& game = *IngameManager::Instance();
   PlayerController& ball = *PlayerController::Instance();
@@ -145,7 +176,7 @@ TrialResult PlayTrial(const std::vector<LevelConfiguration>& records, int level,
     // Immortal at the start of a frame: whatever the ball smashes in it is an immortal smash.
     const bool immortal = ball.IsImmortalMode();
     engine.RunFrame(kDt);
-    if (strategy == Strategy::Slow && bot) late.AfterFrame(*bot);
+    afterFrame(true);
     const int now = StandingRings();
     if (immortal) {
       run += standing - now;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,10 @@ enum class Strategy {
   Hold,  // press at the start and never release
   Bot,   // the --autoplay bot
   Slow,  // the bot, its presses and releases reaching the game a quarter of a second late
+  HoldLate,  // the bot until its first press (after a bounce, or at the first safe moment), then held for good
 };
-inline constexpr Strategy kStrategies[] = {Strategy::Hold, Strategy::Bot, Strategy::Slow};
+inline constexpr Strategy kStrategies[] = {Strategy::Hold, Strategy::Bot, Strategy::Slow, Strategy::HoldLate};
+inline constexpr int kStrategyCount = static_cast<int>(std::size(kStrategies));
 std::string_view ToString(Strategy s);
 std::optional<Strategy> StrategyFromString(std::string_view name);
 

@@ -1,4 +1,4 @@
-// quillmoor_difficulty: plays the shipped levels with three fixed strategies over many seeds and
+// quillmoor_difficulty: plays the shipped levels with four fixed strategies over many seeds and
 // prints the curve as a table, then every target the curve misses. Usage:
 //   quillmoor_difficulty [--levels 1-200] [--spot 250,300,...] [--seeds 20] [--jobs 6] [--content-dir DIR]
 //                        [--physics] [--check] [--trials FILE]
@@ -109,8 +109,8 @@ int Measure(int argc, char** argv) {
     std::printf("Targets missed (%zu):\n", gaps.size());
     for (const std::string& g : gaps) std::printf("- %s\n", g.c_str());
   }
-  std::printf("\n%zu trials (%zu levels x %d seeds x 3 strategies) in %.1f s on %d workers\n", trialJobs.size(),
-              measured.size(), seeds, wall, jobs);
+  std::printf("\n%zu trials (%zu levels x %d seeds x %d strategies) in %.1f s on %d workers\n", trialJobs.size(),
+              measured.size(), seeds, kStrategyCount, wall, jobs);
   return check && !gaps.empty() ? 1 : 0;
 }
 

@@ -58,7 +58,7 @@ bool DecodeTrial(const std::string& line, std::size_t& job, TrialResult& r) {
   const int n = std::sscanf(line.c_str(), "%zu %d %" SCNu64 " %d %d %d %d %lf %lf %d %d %d %d %d", &job, &r.level, &r.seed,
                             &strategy, &started, &won, &timedOut, &r.seconds, &limit, &r.rings, &r.segments,
                             &r.deadlySegments, &r.longestImmortalRun, &toPlatform);
-  if (n != 14 || strategy < 0 || strategy > 2) return false;
+  if (n != 14 || strategy < 0 || strategy >= kStrategyCount) return false;
   r.strategy = static_cast<Strategy>(strategy);
   r.started = started != 0;
   r.won = won != 0;
