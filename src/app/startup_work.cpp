@@ -1,5 +1,5 @@
-// The icons are drawn by IconSprite, whose cache is locked per icon: a view built while the worker is
-// busy waits at most for the icon being drawn, or draws the one it needs itself.
+// The icons are painted when their pixels are first wanted, each once: the first frame, drawn while the
+// worker is busy, waits at most for the icon being painted, or paints the one it needs itself.
 #include "app/startup_work.h"
 
 #include "engine/ui/icons.h"
@@ -8,7 +8,8 @@ namespace Quillmoor {
 
 StartupWork::StartupWork()
     : worker_([] {
-        for (std::size_t i = 0; i < kIconCount; ++i) IconSprite(static_cast<Icon>(i));
+        while (PaintNextIcon()) {
+        }
       }) {}
 
 StartupWork::~StartupWork() { worker_.join(); }

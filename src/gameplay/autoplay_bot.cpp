@@ -82,7 +82,8 @@ void AutoplayBot::OnDisable() { SetHolding(false); }
 
 void AutoplayBot::PressOn() {
   std::optional<glm::vec2> at;
-  for (const char* name : {"AdCloseButton", "CloseTutorialButton", "NextLevelButton", "ReplayLevelButton"}) {
+  // The end screen's ways on wait until its coins are claimed.
+  for (const char* name : {"AdCloseButton", "CloseTutorialButton", "ClaimButton", "NextLevelButton", "ReplayLevelButton"}) {
     if ((at = findOnScreen(name))) break;
   }
   if (!at) return;

@@ -84,9 +84,10 @@ bool IsChordTone(int k, int degree) {
 // A gentle saturating bus compressor: the drums' peaks are rounded off so the loop sits a few
 // dB louder at the same peak, and is heard under a smash run. Memoryless, so the loop's seam
 // stays as smooth as the mix was. Applied in chunks of samples so the browser can spread it.
-float Loudest(const Canvas& c) {
+float Loudest(const Canvas& c, std::size_t from, std::size_t to) {
+  const std::vector<float>& data = c.Data();
   float highest = 0.0f;
-  for (float s : c.Data()) highest = std::max(highest, std::fabs(s));
+  for (std::size_t i = from; i < std::min(to, data.size()); ++i) highest = std::max(highest, std::fabs(data[i]));
   return highest;
 }
 
@@ -106,24 +107,30 @@ class Composer {
 
   // Each bus lives only until it is mixed down, and the lead is its own bus's canvas, so building a
   // loop holds at most two and a half loop-lengths of stereo floats at once (the game builds a loop
-  // while a level starts). A stop after each bar, each lead note, each mix and every few thousand frames
-  // of the effects lets a caller spread the build over frames; run straight through, it is the same loop.
+  // while a level starts). A stop after each note, each part of a mix or a new canvas's zeroing and
+  // every few thousand frames of the effects lets a caller spread the build over frames; run
+  // straight through, it is the same loop.
   Slices Render(std::optional<AudioClip>& out) {
     // Drums and bass repeat every four bars: a four-bar circular canvas played twice is exactly the
     // eight-bar backing, at half the cost.
-    Canvas master(2 * half_, true);
+    std::optional<Canvas> masterBus;
+    for (Slices s = SilentCanvasInSlices(2 * half_, true, masterBus); s.Next();) co_yield Slice{};
+    Canvas& master = *masterBus;
     {
-      Canvas drums(half_, true);
-      Canvas bass(half_, true);
+      std::optional<Canvas> drums;
+      std::optional<Canvas> bass;
+      for (Slices s = SilentCanvasInSlices(half_, true, drums); s.Next();) co_yield Slice{};
+      for (Slices s = SilentCanvasInSlices(half_, true, bass); s.Next();) co_yield Slice{};
       for (int bar = 0; bar < kBars / 2; ++bar) {
-        Drums(drums, bar);
-        Bass(bass, bar);
+        for (Slices s = Drums(*drums, bar); s.Next();) co_yield Slice{};
+        co_yield Slice{};
+        for (Slices s = Bass(*bass, bar); s.Next();) co_yield Slice{};
         co_yield Slice{};
       }
       for (int64_t offset : {int64_t{0}, half_}) {
-        master.Mix(drums, offset, 1.0f);
+        for (Slices s = MixInSlices(master, *drums, offset, 1.0f); s.Next();) co_yield Slice{};
         co_yield Slice{};
-        master.Mix(bass, offset, 1.0f);
+        for (Slices s = MixInSlices(master, *bass, offset, 1.0f); s.Next();) co_yield Slice{};
         co_yield Slice{};
       }
     }
@@ -132,11 +139,14 @@ class Composer {
     {
       // Chords (four bars, played twice) and the echoed lead, in one reverberant bus. The chords are
       // added to the echoed lead rather than both to an empty bus: a sum of two is the same either way.
-      Canvas melodic(2 * half_, true);
+      std::optional<Canvas> melodicBus;
+      for (Slices s = SilentCanvasInSlices(2 * half_, true, melodicBus); s.Next();) co_yield Slice{};
+      Canvas& melodic = *melodicBus;
       {
-        Canvas chords(half_, true);
+        std::optional<Canvas> chords;
+        for (Slices s = SilentCanvasInSlices(half_, true, chords); s.Next();) co_yield Slice{};
         for (int bar = 0; bar < kBars / 2; ++bar) {
-          Chords(chords, bar);
+          for (Slices s = Chords(*chords, bar); s.Next();) co_yield Slice{};
           co_yield Slice{};
         }
         for (const Played& n : MelodyNotes()) {
@@ -146,17 +156,20 @@ class Composer {
         for (Slices echo = EchoInSlices(melodic, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true); echo.Next();) {
           co_yield Slice{};
         }
-        melodic.Mix(chords, 0, 1.0f);
-        co_yield Slice{};
-        melodic.Mix(chords, half_, 1.0f);
-        co_yield Slice{};
+        for (int64_t offset : {int64_t{0}, half_}) {
+          for (Slices s = MixInSlices(melodic, *chords, offset, 1.0f); s.Next();) co_yield Slice{};
+          co_yield Slice{};
+        }
       }
       for (Slices reverb = ReverbInSlices(melodic, 0.55f, 0.45f, 0.3f); reverb.Next();) co_yield Slice{};
-      master.Mix(melodic, 0, 1.0f);
+      for (Slices s = MixInSlices(master, melodic, 0, 1.0f); s.Next();) co_yield Slice{};
       co_yield Slice{};
     }
-    const float loudest = Loudest(master);
-    co_yield Slice{};
+    float loudest = 0.0f;
+    for (std::size_t at = 0; at < master.Data().size(); at += kGlueChunk) {
+      loudest = std::max(loudest, Loudest(master, at, at + kGlueChunk));
+      co_yield Slice{};
+    }
     for (std::size_t at = 0; at < master.Data().size(); at += kGlueChunk) {
       Glue(master, loudest, at, at + kGlueChunk);
       co_yield Slice{};
@@ -178,18 +191,27 @@ class Composer {
   }
   float Sixteenths(int n) const { return static_cast<float>(beat_ / 4.0 * n); }
 
-  void Drums(Canvas& drums, int bar) {
+  // A stop after each hit.
+  Slices Drums(Canvas& drums, int bar) {
     Kick(drums, At(bar, 0), 0.7f);
+    co_yield Slice{};
     Kick(drums, At(bar, 8), 0.65f);
+    co_yield Slice{};
     if (bar % 2 == 1) Kick(drums, At(bar, 10), 0.45f);
     Snare(drums, At(bar, 4), 0.45f, 71u + static_cast<uint32_t>(bar));
+    co_yield Slice{};
     Snare(drums, At(bar, 12), 0.45f, 83u + static_cast<uint32_t>(bar));
+    co_yield Slice{};
     for (int s = 0; s < 16; s += 2) {
       const bool open = s == 14 && bar % 2 == 1;
       HiHat(drums, At(bar, s), (s % 4 == 0 ? 0.16f : 0.11f) * (open ? 0.8f : 1.0f), open, 0.25f);
+      co_yield Slice{};
     }
     if (song_.shaker) {
-      for (int s = 0; s < 16; ++s) Shaker(drums, At(bar, s), s % 4 == 2 ? 0.09f : 0.05f, 300u + static_cast<uint32_t>(bar * 16 + s), -0.35f);
+      for (int s = 0; s < 16; ++s) {
+        Shaker(drums, At(bar, s), s % 4 == 2 ? 0.09f : 0.05f, 300u + static_cast<uint32_t>(bar * 16 + s), -0.35f);
+        co_yield Slice{};
+      }
     }
   }
 
@@ -206,7 +228,8 @@ class Composer {
     return p;
   }
 
-  void Bass(Canvas& bass, int bar) {
+  // A stop after each note.
+  Slices Bass(Canvas& bass, int bar) {
     const int degree = Degree(bar);
     const float root = static_cast<float>(BassPitch(degree));
     auto play = [&](int step, int length, float midi, float velocity) {
@@ -214,15 +237,23 @@ class Composer {
     };
     switch (song_.bass) {
       case BassStyle::kOctaves:
-        for (int s = 0; s < 16; s += 2) play(s, 2, root + (s % 4 == 2 ? 12.0f : 0.0f), s % 4 == 0 ? 0.95f : 0.7f);
+        for (int s = 0; s < 16; s += 2) {
+          play(s, 2, root + (s % 4 == 2 ? 12.0f : 0.0f), s % 4 == 0 ? 0.95f : 0.7f);
+          co_yield Slice{};
+        }
         break;
       case BassStyle::kPulse: {
         const float fifth = static_cast<float>(ScalePitch(song_.root, degree + 4) - ScalePitch(song_.root, degree)) + root;
         play(0, 3, root, 1.0f);
+        co_yield Slice{};
         play(3, 1, root, 0.6f);
+        co_yield Slice{};
         play(6, 2, root, 0.8f);
+        co_yield Slice{};
         play(8, 3, root, 0.95f);
+        co_yield Slice{};
         play(12, 2, fifth, 0.8f);
+        co_yield Slice{};
         play(14, 2, root + 12.0f, 0.65f);
         break;
       }
@@ -234,7 +265,10 @@ class Composer {
         const int next = BassPitch(Degree(bar + 1));
         const int approach = next - (ScalePitch(song_.root, Degree(bar + 1)) - ScalePitch(song_.root, Degree(bar + 1) - 1));
         const int notes[4] = {base, third, fifth, approach};
-        for (int b = 0; b < 4; ++b) play(4 * b, 4, static_cast<float>(notes[b]), b == 0 ? 1.0f : 0.8f);
+        for (int b = 0; b < 4; ++b) {
+          play(4 * b, 4, static_cast<float>(notes[b]), b == 0 ? 1.0f : 0.8f);
+          co_yield Slice{};
+        }
         break;
       }
     }
@@ -267,20 +301,33 @@ class Composer {
     return best;
   }
 
-  void Chords(Canvas& chords, int bar) {
+  // A stop after each note.
+  Slices Chords(Canvas& chords, int bar) {
     const std::array<int, 3> chord = Voicing(Degree(bar));
     const float barLength = Sixteenths(16);
     switch (song_.chords) {
       case ChordStyle::kOffbeatPiano:
         for (int s = 2; s < 16; s += 4) {
-          for (int n : chord) ElectricPiano(chords, {At(bar, s), Sixteenths(1) * 1.3f, static_cast<float>(n), 0.26f, (n - 65) / 14.0f});
+          for (int n : chord) {
+            ElectricPiano(chords, {At(bar, s), Sixteenths(1) * 1.3f, static_cast<float>(n), 0.26f, (n - 65) / 14.0f});
+            co_yield Slice{};
+          }
         }
-        for (int n : chord) SoftPad(chords, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.07f, 0.0f});
+        for (int n : chord) {
+          SoftPad(chords, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.07f, 0.0f});
+          co_yield Slice{};
+        }
         break;
       case ChordStyle::kPadAndPiano:
-        for (int n : chord) SoftPad(chords, {At(bar, 0), barLength - 0.12f, static_cast<float>(n), 0.12f, (n - 65) / 12.0f});
+        for (int n : chord) {
+          SoftPad(chords, {At(bar, 0), barLength - 0.12f, static_cast<float>(n), 0.12f, (n - 65) / 12.0f});
+          co_yield Slice{};
+        }
         for (int s : {0, 6, 10}) {
-          for (int n : chord) ElectricPiano(chords, {At(bar, s), Sixteenths(s == 0 ? 5 : 3), static_cast<float>(n), s == 0 ? 0.22f : 0.16f, (n - 65) / 12.0f});
+          for (int n : chord) {
+            ElectricPiano(chords, {At(bar, s), Sixteenths(s == 0 ? 5 : 3), static_cast<float>(n), s == 0 ? 0.22f : 0.16f, (n - 65) / 12.0f});
+            co_yield Slice{};
+          }
         }
         break;
       case ChordStyle::kPluckArp: {
@@ -289,8 +336,12 @@ class Composer {
           const int i = kPattern[s % 8];
           const int pitch = chord[static_cast<size_t>(i % 3)] + 12 * (i / 3);
           Pluck(chords, {At(bar, s), Sixteenths(1), static_cast<float>(pitch), s % 4 == 0 ? 0.3f : 0.2f, s % 2 ? 0.45f : -0.45f}, 0.45f);
+          co_yield Slice{};
         }
-        for (int n : chord) SoftPad(chords, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.06f, 0.0f});
+        for (int n : chord) {
+          SoftPad(chords, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.06f, 0.0f});
+          co_yield Slice{};
+        }
         break;
       }
     }

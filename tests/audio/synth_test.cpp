@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/instruments.h"
@@ -118,6 +119,32 @@ TEST(SynthTest, CircularCanvasWrapsAndPlainCanvasDrops) {
   plain.Add(105, 1.0f, 1.0f);
   plain.Add(-1, 1.0f, 1.0f);
   for (float s : plain.Data()) EXPECT_EQ(s, 0.0f);
+}
+
+// The parts of a build in slices: a silent canvas and a mix made over many stops come out as the
+// whole ones, on canvases not a whole number of parts long and with a mix that wraps round a loop.
+TEST(SynthTest, SilentCanvasAndMixInSlicesMatchTheWholeOnes) {
+  for (const bool circular : {true, false}) {
+    const int64_t frames = 100000;  // three parts and a remainder
+    std::optional<Canvas> built;
+    int stops = 0;
+    for (Slices s = SilentCanvasInSlices(frames, circular, built); s.Next();) ++stops;
+    ASSERT_TRUE(built.has_value());
+    EXPECT_GT(stops, 1);
+    EXPECT_EQ(built->Frames(), frames);
+    EXPECT_EQ(built->Circular(), circular);
+    EXPECT_EQ(built->Data(), Canvas(frames, circular).Data());
+
+    Canvas other(frames - 7, false);
+    for (int64_t i = 0; i < other.Frames(); ++i) other.Add(i, std::sin(0.001f * i), std::cos(0.003f * i));
+    Canvas whole(frames, circular);
+    whole.Add(3, 0.5f, -0.5f);
+    built->Add(3, 0.5f, -0.5f);
+    whole.Mix(other, frames / 2, 0.7f);
+    for (Slices s = MixInSlices(*built, other, frames / 2, 0.7f); s.Next();) {
+    }
+    EXPECT_EQ(built->Data(), whole.Data()) << (circular ? "circular" : "plain");
+  }
 }
 
 TEST(SynthTest, EchoOnALoopComesBackAtItsStart) {

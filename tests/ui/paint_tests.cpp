@@ -2,8 +2,11 @@
 // shapes and outlines, and the button tints.
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/sprite.h"
 #include "ui_fixture.h"
 
 namespace Quillmoor::testing {
@@ -128,6 +131,29 @@ TEST_F(PaintTest, ShapesCoverWhatTheyShould) {
   round.cornerRadius = 20.0f;
   Draw();
   EXPECT_NEAR(PixelsNear(picture, b, {1, 1, 1, 1}, 130), 100 * 100 - (4 - 3.14159) * 10 * 10, 40);
+}
+
+// A sprite made with a painter (the icons are) is painted when it is first drawn, and only once:
+// one on a view that is never shown costs nothing.
+TEST_F(PaintTest, ASpriteIsPaintedOnceWhenFirstDrawn) {
+  int painted = 0;
+  const auto sprite = std::make_shared<Sprite>(8, 8, [&painted] {
+    ++painted;
+    return std::vector<std::uint8_t>(8 * 8 * 4, 255);
+  });
+  Image& img = AddImage(root(), "Icon", UiPlace::At({0, 0}, {200, 200}), {1, 1, 1, 1});
+  img.SetSprite(sprite);
+  img.gameObject().SetActive(false);
+  Frames();
+  Draw();
+  EXPECT_EQ(painted, 0);
+  img.gameObject().SetActive(true);
+  Frames();
+  EXPECT_GT(InkIn(Draw(), BoxOf(img)), 0);
+  Frames();
+  Draw();
+  EXPECT_EQ(painted, 1);
+  EXPECT_EQ(sprite->pixels().size(), 8u * 8u * 4u);
 }
 
 TEST_F(PaintTest, ButtonsTintTheirGraphicForEachState) {

@@ -33,9 +33,13 @@ async function openGame(profile) {
   const { page } = browser;
   await page.send('Runtime.enable');
   await page.send('Page.enable');
-  // What the page asks of the phone, recorded (headless Chromium vibrates nothing).
+  // What the page asks of the phone, recorded (headless Chromium vibrates nothing, and refuses full
+  // screen and orientation locks: here full screen is granted at once so that the lock is asked too).
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `window.qmVibrations = [];
-    if (navigator.vibrate) { const v = navigator.vibrate.bind(navigator); navigator.vibrate = (ms) => { qmVibrations.push(ms); return v(ms); }; }` });
+    if (navigator.vibrate) { const v = navigator.vibrate.bind(navigator); navigator.vibrate = (ms) => { qmVibrations.push(ms); return v(ms); }; }
+    window.qmFullScreenAsks = []; window.qmOrientationLocks = [];
+    Element.prototype.requestFullscreen = function () { qmFullScreenAsks.push(this.tagName); return Promise.resolve(); };
+    if (screen.orientation) screen.orientation.lock = (o) => { qmOrientationLocks.push(o); return Promise.resolve(); };` });
   await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1` });
   await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, 0, 'Home view');
   return browser;
@@ -141,7 +145,7 @@ async function shapeScenario({ width, height, scale, insets }) {
     check(hud.length === 0, `${shape}: the tutorial and the HUD's level inside the safe area (missing: ${hud.join(', ') || 'none'})`);
   } finally {
     await b.close();
-    rmSync(shapeProfile, { recursive: true, force: true, maxRetries: 10 });
+    rmSync(shapeProfile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
   }
 }
 
@@ -171,7 +175,7 @@ async function sidewaysScenario() {
       `a phone held sideways shows "${text.split('\n')[0]}" and play waits; upright, Home comes (${shown} then ${after})`);
   } finally {
     await b.close();
-    rmSync(sidewaysProfile, { recursive: true, force: true, maxRetries: 10 });
+    rmSync(sidewaysProfile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
   }
 }
 
@@ -344,6 +348,10 @@ try {
   await page.tap(close[0], close[1]);
   await page.waitForTrace((e) => e.event === 'pref_set' && e.key === 'QMOOR_TUTORIAL' && e.value === 1, 5000, mark, 'tutorial flag');
   check(true, 'GOT IT closes the tutorial and sets its flag');
+  const asks = await page.evaluate('[qmFullScreenAsks.slice(), qmOrientationLocks.slice()]');
+  check(asks[0].join() === 'HTML' && asks[1].join() === 'portrait',
+    `the first touch asks once for full screen, then for portrait (asked: ${asks[0].join(', ') || 'nothing'}; ` +
+    `locks: ${asks[1].join(', ') || 'none'})`);
 
   await sleep(500);
   mark = page.trace().length;

@@ -72,6 +72,30 @@ EM_JS(void, qm_keep_screen_on, (int on), {
   else if (w.lock) w.lock.release();
 });
 
+// In a browser tab, the first touch asks for the whole screen held upright (an installed app has
+// both already). Only a touch counts: a desktop's click is left alone. The browser grants it only
+// inside an activating event (a touch's release), so each event tries until one is allowed; a
+// refusal or a missing API changes nothing.
+EM_JS(void, qm_full_screen_on_first_touch, (), {
+  const installed = () => navigator.standalone === true || document.fullscreenElement ||
+    window.matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches;
+  const root = document.documentElement;
+  if (!root.requestFullscreen || installed()) return;
+  const events = ['pointerdown', 'pointerup', 'touchend'];
+  const ask = (e) => {
+    if (e.pointerType === 'mouse' || (navigator.userActivation && !navigator.userActivation.isActive)) return;
+    for (const name of events) document.removeEventListener(name, ask, true);
+    if (installed()) return;
+    const upright = () => {
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('portrait').catch(() => {});
+    };
+    try {
+      Promise.resolve(root.requestFullscreen({ navigationUI: 'hide' })).then(upright).catch(() => {});
+    } catch (err) {}
+  };
+  for (const name of events) document.addEventListener(name, ask, true);
+});
+
 // Back on the network after being without: the player's level goes to the board then, not only
 // at the next completed level (a level finished offline would otherwise wait for it).
 EM_JS(void, qm_watch_online, (), {
@@ -196,6 +220,7 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   }
   p.game = std::move(composed.game);
   qm_watch_online();
+  qm_full_screen_on_first_touch();
   return game;
 }
 

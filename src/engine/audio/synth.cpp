@@ -164,9 +164,43 @@ void Canvas::Add(int64_t frame, float left, float right) {
 }
 
 
-void Canvas::Mix(const Canvas& other, int64_t offset, float gain) {
-  for (int64_t i = 0; i < other.frames_; ++i) {
+Canvas::Canvas(int64_t frames, bool circular, std::vector<float> samples)
+    : frames_(frames), circular_(circular), data_(std::move(samples)) {
+  assert(frames > 0 && data_.size() == static_cast<size_t>(2 * frames));
+}
+
+void Canvas::Mix(const Canvas& other, int64_t offset, float gain) { Mix(other, offset, gain, 0, other.frames_); }
+
+void Canvas::Mix(const Canvas& other, int64_t offset, float gain, int64_t from, int64_t to) {
+  for (int64_t i = std::max<int64_t>(from, 0); i < std::min(to, other.frames_); ++i) {
     Add(offset + i, other.data_[static_cast<size_t>(2 * i)] * gain, other.data_[static_cast<size_t>(2 * i + 1)] * gain);
+  }
+}
+
+namespace {
+
+// A stop every kSliceFrames frames of a stateful process; plain zeroing and summing costs less a
+// frame, so a few times as many.
+constexpr int64_t kSliceFrames = 4096;
+constexpr int64_t kCopySliceFrames = 8 * kSliceFrames;
+
+}  // namespace
+
+Slices SilentCanvasInSlices(int64_t frames, bool circular, std::optional<Canvas>& out) {
+  const size_t total = static_cast<size_t>(2 * frames);
+  std::vector<float> samples;
+  samples.reserve(total);  // taken, not touched: the zeroing is the cost
+  while (samples.size() < total) {
+    samples.resize(std::min(total, samples.size() + static_cast<size_t>(2 * kCopySliceFrames)), 0.0f);
+    if (samples.size() < total) co_yield Slice{};
+  }
+  out.emplace(frames, circular, std::move(samples));
+}
+
+Slices MixInSlices(Canvas& into, const Canvas& other, int64_t offset, float gain) {
+  for (int64_t at = 0; at < other.Frames(); at += kCopySliceFrames) {
+    into.Mix(other, offset, gain, at, at + kCopySliceFrames);
+    if (at + kCopySliceFrames < other.Frames()) co_yield Slice{};
   }
 }
 
@@ -175,10 +209,8 @@ namespace {
 // Runs a stateful stereo process over the canvas. On a circular canvas the end of the loop is run through
 // first, to bring the state to where the loop's end leaves it, then the whole loop for real, so that tails
 // cross the loop point unbroken. `memorySeconds` is how long the process takes to forget its input by
-// 100 dB; the warm-up covers that much (or the whole loop, if shorter). In slices: a stop every
-// kSliceFrames frames; the process must outlive the slices.
-constexpr int64_t kSliceFrames = 4096;
-
+// 100 dB; the warm-up covers that much (or the whole loop, if shorter). In slices; the process must
+// outlive them.
 template <typename Process>
 Slices RunStereoInSlices(Canvas& canvas, double memorySeconds, Process& process) {
   if (canvas.Circular()) {

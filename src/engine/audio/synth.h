@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,8 @@ class OnePole {
 class Canvas {
  public:
   Canvas(int64_t frames, bool circular);
+  // Takes `samples` (2 * frames of them) as its own.
+  Canvas(int64_t frames, bool circular, std::vector<float> samples);
   int64_t Frames() const { return frames_; }
   bool Circular() const { return circular_; }
   float* Frame(int64_t frame) { return &data_[static_cast<size_t>(2 * frame)]; }
@@ -172,6 +175,8 @@ class Canvas {
   void AddPanned(int64_t frame, float value, float pan) { Add(frame, value, Pan(pan)); }
   // Adds another canvas at `offset`, scaled.
   void Mix(const Canvas& other, int64_t offset, float gain);
+  // The same for the other's frames [from, to) only: a mix done in parts sums exactly as a whole one.
+  void Mix(const Canvas& other, int64_t offset, float gain, int64_t from, int64_t to);
 
  private:
   int64_t frames_;
@@ -188,6 +193,10 @@ void Reverb(Canvas& canvas, float roomSize, float damping, float wet);
 Slices EchoInSlices(Canvas& canvas, float delaySeconds, float feedback, float wet, bool pingPong);
 Slices ReverbInSlices(Canvas& canvas, float roomSize, float damping, float wet);
 Slices FinishInSlices(Canvas& canvas, float peak, float fadeInSeconds = 0.002f, float fadeOutSeconds = 0.01f);
+// A silent canvas into `out`, its samples zeroed a part at a time (a loop-length canvas is megabytes),
+// and a whole-canvas mix in parts: the same result as the constructor and Mix.
+Slices SilentCanvasInSlices(int64_t frames, bool circular, std::optional<Canvas>& out);
+Slices MixInSlices(Canvas& into, const Canvas& other, int64_t offset, float gain);
 
 // Gentle 12 dB/octave low-pass over the whole canvas, to take the fizz off noise-based sounds.
 void Soften(Canvas& canvas, float cutoffHz);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "engine/ui/image.h"
 #include "engine/ui/ui_frame.h"
@@ -16,11 +17,24 @@ glm::vec4 Graphic::DrawnColor(const UiNode& node) const {
   return c;
 }
 
+namespace {
+std::atomic<std::uint64_t> g_nextSpriteId{1};
+}  // namespace
+
 Sprite::Sprite(int width, int height, std::vector<std::uint8_t> rgba)
-    : width_(width), height_(height), pixels_(std::move(rgba)) {
-  static std::atomic<std::uint64_t> next{1};
-  id_ = next.fetch_add(1);
+    : width_(width), height_(height), pixels_(std::move(rgba)), id_(g_nextSpriteId.fetch_add(1)) {
   pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+}
+
+Sprite::Sprite(int width, int height, std::function<std::vector<std::uint8_t>()> paint)
+    : width_(width), height_(height), paint_(std::move(paint)), id_(g_nextSpriteId.fetch_add(1)) {}
+
+const std::vector<std::uint8_t>& Sprite::pixels() const {
+  std::call_once(painted_, [this] {
+    if (paint_) pixels_ = std::exchange(paint_, nullptr)();
+    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+  });
+  return pixels_;
 }
 
 void Image::SetSprite(SpritePtr sprite) {

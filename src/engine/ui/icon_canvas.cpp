@@ -115,7 +115,9 @@ bool IconCanvas::Inside(const Shape& s, glm::vec2 p) {
   return false;
 }
 
-SpritePtr IconCanvas::ToSprite(int size) const {
+SpritePtr IconCanvas::ToSprite(int size) const { return std::make_shared<Sprite>(size, size, ToPixels(size)); }
+
+std::vector<std::uint8_t> IconCanvas::ToPixels(int size) const {
   constexpr int kGrid = 4;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 255);
   const float inv = 1.0f / static_cast<float>(size * kGrid);
@@ -156,7 +158,7 @@ SpritePtr IconCanvas::ToSprite(int size) const {
           static_cast<std::uint8_t>((covered * 255 + (kGrid * kGrid) / 2) / (kGrid * kGrid));
     }
   }
-  return std::make_shared<Sprite>(size, size, std::move(rgba));
+  return rgba;
 }
 
 }  // namespace Quillmoor

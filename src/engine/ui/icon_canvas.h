@@ -26,6 +26,7 @@ class IconCanvas {
 
   // Rasterises at `size` x `size` pixels with 4x4 samples a pixel.
   SpritePtr ToSprite(int size) const;
+  std::vector<std::uint8_t> ToPixels(int size) const;
 
  private:
   enum class Kind { Circle, Ellipse, Ring, Polygon, Capsule, RoundRect };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -45,7 +46,7 @@ void Slash(IconCanvas& k, glm::vec2 a, glm::vec2 b) {
   k.Capsule(a, b, 0.05f);
 }
 
-SpritePtr Draw(Icon icon) {
+std::vector<std::uint8_t> Draw(Icon icon) {
   IconCanvas k;
   const glm::vec2 c(0.5f, 0.5f);
   switch (icon) {
@@ -168,7 +169,7 @@ SpritePtr Draw(Icon icon) {
                  {0.14f, 0.59f}});
       break;
   }
-  return k.ToSprite(kIconPixels);
+  return k.ToPixels(kIconPixels);
 }
 
 }  // namespace
@@ -178,7 +179,7 @@ SpritePtr IconSprite(Icon icon) {
   static std::mutex lock;
   std::lock_guard<std::mutex> hold(lock);
   SpritePtr& s = made[static_cast<std::size_t>(icon)];
-  if (!s) s = Draw(icon);
+  if (!s) s = std::make_shared<Sprite>(kIconPixels, kIconPixels, [icon] { return Draw(icon); });
   return s;
 }
 
@@ -196,20 +197,30 @@ SpritePtr SunburstSprite() {
   std::lock_guard<std::mutex> hold(lock);
   if (made) return made;
   constexpr int kSize = 256, kRays = 16;
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize) * kSize * 4, 255);
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / kSize - 0.5f, dy = (static_cast<float>(y) + 0.5f) / kSize - 0.5f;
-      const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
-      const float turns = (std::atan2(dy, dx) / (2.0f * kPi) + 0.5f) * kRays;
-      // Soft-edged wedges: a smooth square wave of the angle, faded out towards the rim.
-      const float wave = std::clamp((std::sin(turns * 2.0f * kPi) + 0.2f) * 4.0f, 0.0f, 1.0f);
-      const float fade = std::clamp((1.0f - r) * 3.0f, 0.0f, 1.0f);
-      rgba[(static_cast<std::size_t>(y) * kSize + x) * 4 + 3] = static_cast<std::uint8_t>(wave * fade * 255.0f);
+  made = std::make_shared<Sprite>(kSize, kSize, [] {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize) * kSize * 4, 255);
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const float dx = (static_cast<float>(x) + 0.5f) / kSize - 0.5f, dy = (static_cast<float>(y) + 0.5f) / kSize - 0.5f;
+        const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+        const float turns = (std::atan2(dy, dx) / (2.0f * kPi) + 0.5f) * kRays;
+        // Soft-edged wedges: a smooth square wave of the angle, faded out towards the rim.
+        const float wave = std::clamp((std::sin(turns * 2.0f * kPi) + 0.2f) * 4.0f, 0.0f, 1.0f);
+        const float fade = std::clamp((1.0f - r) * 3.0f, 0.0f, 1.0f);
+        rgba[(static_cast<std::size_t>(y) * kSize + x) * 4 + 3] = static_cast<std::uint8_t>(wave * fade * 255.0f);
+      }
     }
-  }
-  made = std::make_shared<Sprite>(kSize, kSize, std::move(rgba));
+    return rgba;
+  });
   return made;
+}
+
+bool PaintNextIcon() {
+  static std::atomic<std::size_t> next{0};
+  const std::size_t i = next.fetch_add(1);
+  if (i < kIconCount) IconSprite(static_cast<Icon>(i))->pixels();
+  if (i == kIconCount) SunburstSprite()->pixels();
+  return i < kIconCount;
 }
 
 }  // namespace Quillmoor

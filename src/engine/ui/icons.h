@@ -1,5 +1,5 @@
 // The game's icon set, drawn by code from shapes (no image files): white sprites with soft
-// edges, tinted by the Image that shows them. Built on first use and shared.
+// edges, tinted by the Image that shows them. Made on first use and shared; painted when first drawn.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,11 @@ constexpr std::size_t kIconCount = 20;
 // 128 x 128 pixels.
 SpritePtr IconSprite(Icon icon);
 const char* IconName(Icon icon);
+
+// Paints the next of the icons and the sunburst in turn (nothing if it is painted already); false
+// once all are. Each is otherwise painted when first drawn: painting them ahead, on a worker or one
+// a frame after the first, keeps a view shown later from waiting for its pictures.
+bool PaintNextIcon();
 
 // Decorative rays about the centre (the end view's turning sunburst): alternating opaque and
 // clear wedges that fade towards the rim.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Quillmoor {
@@ -12,16 +14,21 @@ class Sprite {
  public:
   // `rgba` holds width*height*4 bytes, rows top to bottom.
   Sprite(int width, int height, std::vector<std::uint8_t> rgba);
+  // Painted by `paint` (width*height*4 bytes) the first time its pixels are wanted, once, on
+  // whichever thread asks first: a picture that is never shown costs nothing at start-up.
+  Sprite(int width, int height, std::function<std::vector<std::uint8_t>()> paint);
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  const std::vector<std::uint8_t>& pixels() const;
   // Unique for the program's run (atlas placements are keyed by it, not by address).
   std::uint64_t id() const { return id_; }
 
  private:
   int width_, height_;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::once_flag painted_;
+  mutable std::function<std::vector<std::uint8_t>()> paint_;
+  mutable std::vector<std::uint8_t> pixels_;
   std::uint64_t id_;
 };
 
