@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 #include "engine/storage/preference_store.h"
 #include "progression/preference_keys.h"
@@ -13,15 +12,17 @@ namespace Quillmoor {
 int ClampSavedLevel(int stored, int highest) { return std::clamp(stored, 1, std::max(1, highest)); }
 
 int HighestServedLevel(const std::vector<LevelConfiguration>& records) {
-  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
-  for (const LevelConfiguration& c : records) {
-    if (c.MinLevel() < c.MaxLevel()) ranges.emplace_back(c.MinLevel(), c.MaxLevel());
-  }
-  std::sort(ranges.begin(), ranges.end());
+  // Grown to a fixed point rather than sorted into a list: a level's end calls this, and play
+  // allocates nothing per frame. A few dozen records make the repeated pass cheap.
   std::int64_t next = 1;  // first level not yet known to be served
-  for (const auto& [lo, hi] : ranges) {
-    if (lo > next) break;
-    next = std::max(next, hi);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const LevelConfiguration& c : records) {
+      if (c.MinLevel() < c.MaxLevel() && c.MinLevel() <= next && c.MaxLevel() > next) {
+        next = c.MaxLevel();
+        grew = true;
+      }
+    }
   }
   return static_cast<int>(next - 1);
 }
