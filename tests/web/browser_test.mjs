@@ -1,7 +1,9 @@
 // The browser build in headless Chromium, as a player on a phone would use it: the page loads from a
 // local server, draws the Home screen (background and tower where they belong), a touch on PlayButton
 // opens play, the tutorial closes, a held touch smashes rings, and a browser restarted on the same
-// profile finds the reached level and the tutorial flag kept. First a probe page puts the HTTP client
+// profile finds the reached level and the tutorial flag kept; a name chosen on the board (a board of
+// the test's own), its offline panel with the network off, and the level reached offline written
+// once the network is back. First a probe page puts the HTTP client
 // over fetch through the desktop client's rules. Prints frame rate and start-up figures, and leaves
 // screenshots in the output folder.
 // Usage: node --experimental-websocket tests/web/browser_test.mjs BUILD_DIR OUT_DIR
@@ -499,13 +501,87 @@ try {
   const tutorialAgain = await page.evaluate('Module.qmFindElement("CloseTutorialButton")');
   check(tutorialAgain === null, 'the tutorial stays closed after the restart');
 
-  // No network at all: a reload starts from the service worker's cache and a level plays through.
+  // The board on a phone: a board of our own on the test server (named in the kept release.json,
+  // as a player's build would name its service), a name chosen on LEADERBOARD, then offline, then
+  // back on the network.
+  const board = { reads: 0, writes: [] };
+  mainRoutes['/board'] = (req, res, rest) => {
+    const [code, verb, name, level] = rest.split('/');
+    if (code === 'pub' && verb === 'pipe') {
+      board.reads++;
+      res.writeHead(200, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' });
+      res.end(['Ann|9', ...board.writes.map((w) => `${w.name}|${w.level}`)].join('\n') + '\n');
+    } else if (code === 'priv' && verb === 'add-pipe') {
+      board.writes.push({ name: decodeURIComponent(name), level: Number(level) });
+      res.writeHead(200, { 'Content-Type': 'text/plain', 'Cache-Control': 'no-store' });
+      res.end('OK');
+    } else {
+      res.writeHead(404);
+      res.end();
+    }
+  };
+  const settingsText = JSON.stringify({ leaderboard: { base_url: `${server.url}/board/`, write_code: 'priv', read_code: 'pub' } });
+  await page.evaluate(`new Promise((done) => {
+    const fs = Module.FS || window.FS;
+    fs.writeFile('/quillmoor/release.json', ${JSON.stringify(settingsText)});
+    fs.syncfs(false, () => done(true));
+  })`);
+  const openBoard = async () => {
+    const settingsButton = await element(page, 'SettingButton');
+    await page.tap(settingsButton[0], settingsButton[1]);
+    await sleep(900);
+    const boardButton = await element(page, 'LeaderboardButton');
+    const at = page.trace().length;
+    await page.tap(boardButton[0], boardButton[1]);
+    await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'LeaderboardViewController', 5000, at, 'board view');
+  };
+  const closeBoard = async () => {
+    const closeButton = await element(page, 'CloseButton');
+    const at = page.trace().length;
+    await page.tap(closeButton[0], closeButton[1]);
+    await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 5000, at, 'home after board');
+    await sleep(600);
+  };
+  mark = page.trace().length;
+  await page.send('Page.reload');
+  await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, mark, 'Home with a board');
+  await sleep(600);
+  await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+  await openBoard();
+  const nameField = await element(page, 'UsernameInputField');
+  await page.tap(nameField[0], nameField[1]);
+  await sleep(300);
+  await page.send('Input.insertText', { text: 'Quill' });
+  await sleep(300);
+  const confirm = await element(page, 'ConfirmButton');
+  mark = page.trace().length;
+  await page.tap(confirm[0], confirm[1]);
+  for (let i = 0; i < 100 && board.writes.length === 0; i++) await sleep(100);
+  // The name is kept once the autosave has reached IndexedDB; a reload before that would lose it.
+  await page.waitForTrace((e) => e.event === 'pref_set' && e.key === 'QMOOR_SAVED_USERNAME', 5000, mark, 'name saved');
+  const named = page.trace().findIndex((e, i) => i >= mark && e.event === 'pref_set' && e.key === 'QMOOR_SAVED_USERNAME');
+  await page.waitForTrace((e) => e.event === 'storage_sync', 8000, named + 1, 'name kept');
+  const boardRow = await element(page, 'LocalUsernameText', 5000).catch(() => null);
+  check(board.reads > 0 && board.writes.length === 1 && board.writes[0].name === 'Quill' && board.writes[0].level === 2 &&
+    boardRow !== null, `a name chosen on LEADERBOARD is sent with the saved level and the board is shown ` +
+    `(${board.reads} reads, writes: ${board.writes.map((w) => `${w.name} ${w.level}`).join(', ') || 'none'})`);
+  await closeBoard();
+
+  // No network at all: a reload starts from the service worker's cache, the board shows its
+  // offline panel, and a level plays through.
   await page.send('Network.enable');
   await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   const servedBefore = server.sent.length;
   mark = page.trace().length;
   await page.send('Page.reload');
   await page.waitForTrace((e) => e.event === 'view_shown' && e.view === 'HomeViewController', 30000, mark, 'Home offline');
+  await sleep(600);
+  await openBoard();
+  const offlinePanel = await element(page, 'DownTitle', 8000).catch(() => null);
+  const offlineName = await page.evaluate('Module.qmFindElement("UsernameInputField")');
+  writeFileSync(join(outDir, 'board-offline.png'), await page.screenshot());
+  check(offlinePanel !== null && offlineName === null, 'offline, LEADERBOARD shows its offline panel');
+  await closeBoard();
   const offlinePlay = await element(page, 'PlayButton');
   mark = page.trace().length;
   await page.tap(offlinePlay[0], offlinePlay[1]);
@@ -521,6 +597,14 @@ try {
   check(offlineSaved.value === offlineLevel.level + 1 && reached.length === 0,
     `offline, the page starts from its cache and level ${offlineLevel.level} plays through (saved level ${offlineSaved.value}; ` +
     `reached the server: ${reached.join(', ') || 'nothing'})`);
+  // Back on the network: the level reached offline goes to the board without another level played.
+  const writesBefore = board.writes.length;
+  await page.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  for (let i = 0; i < 100 && board.writes.length === writesBefore; i++) await sleep(100);
+  const backOnline = board.writes.slice(writesBefore);
+  check(backOnline.length === 1 && backOnline[0].name === 'Quill' && backOnline[0].level === offlineSaved.value,
+    `back online, the level reached offline (${offlineSaved.value}) is written to the board ` +
+    `(${backOnline.map((w) => `${w.name} ${w.level}`).join(', ') || 'nothing'})`);
 } catch (e) {
   check(false, e.message);
 } finally {
