@@ -19,7 +19,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const shapes = [
   { name: '9x16', width: 360, height: 640 },
-  { name: '9x19.5', width: 360, height: 780, insets: { top: 44, bottom: 30, left: 0, right: 0 } },
+  // A 390x844 phone with its notch and home bar.
+  { name: '9x19.5', width: 390, height: 844, insets: { top: 47, bottom: 34, left: 0, right: 0 } },
   { name: '3x4', width: 480, height: 640 },
 ];
 
