@@ -80,6 +80,16 @@ class GameComposition {
   // that do not stop the run (release settings, fonts, damaged preferences, no sound) go to stderr.
   static Result Compose(const GameBackend& backend, const GameRunOptions& options);
 
+  // The same start in steps, for a window or a page that should show something at once: this
+  // builds the engine's systems and shows the loading view, with no designer data read yet (the
+  // backend's files may still be arriving). Then call NextStartStep once a frame, before it.
+  static Result StartInSteps(const GameBackend& backend, const GameRunOptions& options);
+  enum class StartStep { kGoing, kDone, kFailed };
+  // Builds the next part (designer data, sound, scenes) and moves the loading view's bar; the last
+  // step closes that view and opens the first scene (kDone, and kDone again afterwards). kFailed
+  // with one line each in `problems` when the run cannot go on (refused data, unknown scene).
+  StartStep NextStartStep(std::vector<std::string>& problems);
+
   // Ends the run in order: the scenes while every system they use exists, then the systems, then
   // the engine, then the ads that outlive every wrapper.
   ~GameComposition();
@@ -98,6 +108,12 @@ class GameComposition {
  private:
   struct Parts;
   GameComposition();
+  static constexpr int kStartSteps = 4;
+  static Result Begin(const GameBackend& backend, const GameRunOptions& options, bool inSteps);
+  void OpenSound();
+  bool RegisterScenes(std::vector<std::string>& problems);
+  std::string FirstScene() const;
+  void OpenFirstScene();
   std::unique_ptr<Parts> parts_;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/game_composition.h"
 #include "engine/audio/audio_system.h"
@@ -213,7 +214,7 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   run.firstScene = options.scene;
   run.autoplay = options.autoplay;
   run.autoplayGoesOn = options.autoplay;
-  GameComposition::Result composed = GameComposition::Compose(backend, run);
+  GameComposition::Result composed = GameComposition::StartInSteps(backend, run);
   if (!composed.game) {
     error = composed.problems.empty() ? "the game could not start" : composed.problems.front();
     return nullptr;
@@ -236,10 +237,21 @@ void WebGame::BackgroundTick(double nowSeconds) {
   if (parts_->game->engine().paused() && nowSeconds - lastNow_ >= kBackgroundTickSeconds * 0.9) Frame(nowSeconds);
 }
 
-void WebGame::Frame(double nowSeconds) {
+bool WebGame::Frame(double nowSeconds) {
+  if (!startError_.empty()) return false;
+  if (!started_) {
+    std::vector<std::string> problems;
+    const GameComposition::StartStep step = parts_->game->NextStartStep(problems);
+    if (step == GameComposition::StartStep::kFailed) {
+      startError_ = problems.empty() ? "the game could not start" : problems.front();
+      return false;
+    }
+    started_ = step == GameComposition::StartStep::kDone;
+  }
   const double delta = lastNow_ < 0.0 ? 0.0 : nowSeconds - lastNow_;
   lastNow_ = nowSeconds;
   parts_->game->engine().RunFrame(delta);
+  return true;
 }
 
 }  // namespace Quillmoor

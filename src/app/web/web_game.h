@@ -26,7 +26,8 @@ WebGameOptions ParseWebGameOptions(std::string_view query);
 
 class WebGame {
  public:
-  // Null with a one-line reason when the game cannot start (no WebGL2, refused designer data).
+  // Opens the canvas and shows the loading view; the rest is built over the next frames. Null with
+  // a one-line reason when the game cannot start (no WebGL2).
   static std::unique_ptr<WebGame> Start(const WebGameOptions& options, std::string& error);
   ~WebGame();
   WebGame(const WebGame&) = delete;
@@ -34,8 +35,12 @@ class WebGame {
 
   static constexpr double kBackgroundTickSeconds = 1.0;
 
-  // One frame at `nowSeconds` of the page's clock.
-  void Frame(double nowSeconds);
+  // One frame at `nowSeconds` of the page's clock. Until the game is built (see started()) each
+  // frame first builds one more part of it under the loading view. False once the start has
+  // failed, with the reason in startError(); the game then runs no more frames.
+  bool Frame(double nowSeconds);
+  bool started() const { return started_; }
+  const std::string& startError() const { return startError_; }
   // Call every kBackgroundTickSeconds: runs a (paused) frame when the page is hidden and animation
   // frames have stopped; does nothing otherwise.
   void BackgroundTick(double nowSeconds);
@@ -48,6 +53,8 @@ class WebGame {
   WebGame();
   std::unique_ptr<Parts> parts_;
   double lastNow_ = -1.0;
+  bool started_ = false;
+  std::string startError_;
 };
 
 }  // namespace Quillmoor

@@ -59,7 +59,14 @@ void RunFrame(void*) {
   const double start = emscripten_get_now();
   const bool first = g_lastStart < 0.0;
   if (!first) Quillmoor::FrameStats::AddFrame(start - g_lastStart, g_lastWork);
-  g_game->Frame(start / 1000.0);
+  const bool wasStarted = g_game->started();
+  if (!g_game->Frame(start / 1000.0)) {
+    emscripten_cancel_main_loop();
+    qm_page_failed(g_game->startError().c_str());
+    return;
+  }
+  // The frame that opened the first scene has drawn it too.
+  if (!wasStarted && g_game->started()) EM_ASM(performance.mark('qm-first-scene-drawn'));
   if (!first && g_iconsToPaint) g_iconsToPaint = Quillmoor::PaintNextIcon();
   g_lastWork = emscripten_get_now() - start;
   g_lastStart = start;
@@ -83,7 +90,6 @@ void StartGame(bool /*dataKept*/) {
     return;
   }
   Quillmoor::FrameStats::Enable(true);
-  EM_ASM(performance.mark('qm-game-built'));
   emscripten_set_main_loop_arg(RunFrame, nullptr, 0, false);
   emscripten_set_interval(BackgroundTick, Quillmoor::WebGame::kBackgroundTickSeconds * 1000.0, nullptr);
 }
