@@ -3,6 +3,7 @@
 // they are built, so they go in the reverse order once the scenes are gone.
 #include "app/game_composition.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,7 @@ struct GameComposition::Parts {
   // A start in steps: the next step, and the loading view shown until the first scene opens.
   int startStep = 0;
   bool startFailed = false;
+  float startWaited = 0.0f;  // the bar's share shown for the backend's wait
   Weak<GameObject> startCanvas;
   LoadingViewController* startView = nullptr;
 };
@@ -156,6 +158,7 @@ std::string GameComposition::Quit() {
   return p.prefs.HasUnsavedChanges() ? p.prefs.LastSaveError() : std::string();
 }
 SimulatedAds& GameComposition::ads() { return parts_->ads; }
+UiSystem& GameComposition::ui() { return parts_->ui; }
 
 std::optional<glm::vec2> GameComposition::FindElement(std::string_view name) const {
   if (std::optional<glm::vec2> at = parts_->ads.FindElement(name)) return at;
@@ -353,8 +356,17 @@ GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::strin
     p.startFailed = true;
     return StartStep::kFailed;
   }
-  if (p.startView) p.startView->SetLoadingAmount(static_cast<float>(p.startStep) / kStartSteps);
+  if (p.startView) {
+    p.startView->SetLoadingAmount(p.startWaited + (1.0f - p.startWaited) * static_cast<float>(p.startStep) / kStartSteps);
+  }
   return StartStep::kGoing;
+}
+
+void GameComposition::ShowStartProgress(float amount) {
+  Parts& p = *parts_;
+  if (p.startStep > 0) return;
+  p.startWaited = std::clamp(amount, 0.0f, 1.0f);
+  if (p.startView) p.startView->SetLoadingAmount(p.startWaited);
 }
 
 }  // namespace Quillmoor

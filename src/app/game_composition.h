@@ -89,6 +89,9 @@ class GameComposition {
   // step closes that view and opens the first scene (kDone, and kDone again afterwards). kFailed
   // with one line each in `problems` when the run cannot go on (refused data, unknown scene).
   StartStep NextStartStep(std::vector<std::string>& problems);
+  // Before the first step: the bar at `amount` (0 to 1) for what the backend waits for; the steps
+  // then fill the rest of it.
+  void ShowStartProgress(float amount);
 
   // Ends the run in order: the scenes while every system they use exists, then the systems, then
   // the engine, then the ads that outlive every wrapper.
@@ -98,6 +101,7 @@ class GameComposition {
 
   Engine& engine();
   SimulatedAds& ads();
+  UiSystem& ui();
   // Ends the run's frames as quitting the app does (the store saves). Returns why progress could
   // not be saved, empty when all of it is on disk. Later calls only report.
   std::string Quit();

@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "platform/device/device_feedback.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_canvas.h"
+#include "platform/web/web_content.h"
 #include "platform/web/web_notifications.h"
 #include "platform/web/web_png_writer.h"
 #include "platform/web/web_share.h"
@@ -34,10 +36,17 @@ namespace {
 constexpr const char* kContentDir = "/data";  // packaged with the page
 constexpr const char* kCacheDir = "/tmp/quillmoor-cache";
 
+// The page brings fonts cut down to the loading view's letters; the whole ones come with the
+// designer data (WebContent).
+constexpr const char* kRegularFont = "/fonts/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/fonts/DejaVuSans-Bold.ttf";
+// The download's share of the loading view's bar; building the game fills the rest.
+constexpr float kContentShareOfBar = 0.6f;
+
 UiSystemOptions WebUiOptions(glm::ivec2 screen) {
   UiSystemOptions o;
-  o.regularFont = "/fonts/DejaVuSans.ttf";
-  o.boldFont = "/fonts/DejaVuSans-Bold.ttf";
+  o.regularFont = "/fonts/start/DejaVuSans.ttf";
+  o.boldFont = "/fonts/start/DejaVuSans-Bold.ttf";
   o.screenSize = screen;
   return o;
 }
@@ -239,7 +248,20 @@ void WebGame::BackgroundTick(double nowSeconds) {
 
 bool WebGame::Frame(double nowSeconds) {
   if (!startError_.empty()) return false;
-  if (!started_) {
+  if (!started_ && !contentIn_) {
+    switch (WebContent::Poll()) {
+      case WebContent::State::kArriving: parts_->game->ShowStartProgress(kContentShareOfBar * WebContent::Progress()); break;
+      case WebContent::State::kFailed: startError_ = WebContent::Error(); return false;
+      case WebContent::State::kReady: {
+        contentIn_ = true;
+        parts_->game->ShowStartProgress(kContentShareOfBar);
+        const std::string error = parts_->game->ui().LoadFonts(kRegularFont, kBoldFont);
+        if (!error.empty()) std::fprintf(stderr, "quillmoor: %s\n", error.c_str());
+        break;
+      }
+    }
+  }
+  if (!started_ && contentIn_) {
     std::vector<std::string> problems;
     const GameComposition::StartStep step = parts_->game->NextStartStep(problems);
     if (step == GameComposition::StartStep::kFailed) {

@@ -53,6 +53,7 @@ class WebGame {
   WebGame();
   std::unique_ptr<Parts> parts_;
   double lastNow_ = -1.0;
+  bool contentIn_ = false;  // the designer data and whole fonts are in the file system
   bool started_ = false;
   std::string startError_;
 };
