@@ -343,8 +343,8 @@ GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::strin
   const int step = p.startStep++;
   bool ok = true;
   switch (step) {
-    case 0: ok = ReadDesignerData(p.backend.contentDir, p.services, p.levels, problems); break;
-    case 1: OpenSound(); break;
+    case 0: OpenSound(); break;
+    case 1: ok = ReadDesignerData(p.backend.contentDir, p.services, p.levels, problems); break;
     case 2: ok = RegisterScenes(problems); break;
     default:
       if (GameObject* canvas = p.startCanvas.Get()) p.engine.DestroyNow(canvas);
@@ -356,15 +356,19 @@ GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::strin
     p.startFailed = true;
     return StartStep::kFailed;
   }
-  if (p.startView) {
-    p.startView->SetLoadingAmount(p.startWaited + (1.0f - p.startWaited) * static_cast<float>(p.startStep) / kStartSteps);
+  // The steps before the data leave the bar to the backend's wait.
+  if (p.startView && p.startStep > kFirstStepReadingData) {
+    const float done = static_cast<float>(p.startStep - kFirstStepReadingData) / (kStartSteps - kFirstStepReadingData);
+    p.startView->SetLoadingAmount(p.startWaited + (1.0f - p.startWaited) * done);
   }
   return StartStep::kGoing;
 }
 
+bool GameComposition::NextStartStepReadsData() const { return parts_->startStep >= kFirstStepReadingData; }
+
 void GameComposition::ShowStartProgress(float amount) {
   Parts& p = *parts_;
-  if (p.startStep > 0) return;
+  if (p.startStep > kFirstStepReadingData) return;
   p.startWaited = std::clamp(amount, 0.0f, 1.0f);
   if (p.startView) p.startView->SetLoadingAmount(p.startWaited);
 }

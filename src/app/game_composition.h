@@ -89,8 +89,11 @@ class GameComposition {
   // step closes that view and opens the first scene (kDone, and kDone again afterwards). kFailed
   // with one line each in `problems` when the run cannot go on (refused data, unknown scene).
   StartStep NextStartStep(std::vector<std::string>& problems);
-  // Before the first step: the bar at `amount` (0 to 1) for what the backend waits for; the steps
-  // then fill the rest of it.
+  // Whether the next step reads the designer data in contentDir (all of it but release.json, which
+  // StartInSteps reads): the steps before it (the sound output) can go on while it is arriving.
+  bool NextStartStepReadsData() const;
+  // Until the data is read: the bar at `amount` (0 to 1) for what the backend waits for; the
+  // steps then fill the rest of it.
   void ShowStartProgress(float amount);
 
   // Ends the run in order: the scenes while every system they use exists, then the systems, then
@@ -113,6 +116,7 @@ class GameComposition {
   struct Parts;
   GameComposition();
   static constexpr int kStartSteps = 4;
+  static constexpr int kFirstStepReadingData = 1;
   static Result Begin(const GameBackend& backend, const GameRunOptions& options, bool inSteps);
   void OpenSound();
   bool RegisterScenes(std::vector<std::string>& problems);

@@ -261,7 +261,9 @@ bool WebGame::Frame(double nowSeconds) {
       }
     }
   }
-  if (!started_ && contentIn_) {
+  // The first frame only draws the loading view: it is on screen before any step's work.
+  const bool firstFrame = lastNow_ < 0.0;
+  if (!started_ && !firstFrame && (contentIn_ || !parts_->game->NextStartStepReadsData())) {
     std::vector<std::string> problems;
     const GameComposition::StartStep step = parts_->game->NextStartStep(problems);
     if (step == GameComposition::StartStep::kFailed) {
