@@ -40,6 +40,8 @@ class WebGame {
   // failed, with the reason in startError(); the game then runs no more frames.
   bool Frame(double nowSeconds);
   bool started() const { return started_; }
+  // Nothing to build until the designer data and fonts have arrived: time for work ahead.
+  bool WaitingForContent() const { return !started_ && !contentIn_ && lastNow_ >= 0.0; }
   const std::string& startError() const { return startError_; }
   // Call every kBackgroundTickSeconds: runs a (paused) frame when the page is hidden and animation
   // frames have stopped; does nothing otherwise.
