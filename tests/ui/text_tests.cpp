@@ -1,5 +1,7 @@
 // Text: layout (wrapping, alignment, UTF-8, caret positions, missing glyphs) and what is drawn
 // (ink inside the rectangle, where alignment puts it, outline and shadow, fallback boxes).
+#include <fstream>
+
 #include "ui_fixture.h"
 
 namespace Quillmoor::testing {
@@ -236,6 +238,28 @@ TEST_F(TextTest, LoadedFontsRedrawTheTextsAndAFailedFontKeepsTheOneBefore) {
   EXPECT_EQ(ui.glyphs().font(FontStyle::Regular), regular);
   Frames();
   EXPECT_EQ(Draw().rgba, sans);
+}
+
+TEST(FontLoadTest, NamesTheFileThatIsMissingOrNoFont) {
+  const std::string dir = ::testing::TempDir();
+  std::ofstream(dir + "/empty.ttf").close();
+  std::ofstream(dir + "/words.ttf") << "not a font at all, only words";
+  const struct {
+    std::string path;
+    const char* error;
+  } cases[] = {
+      {dir + "/missing.ttf", "cannot open font "},
+      {dir + "/empty.ttf", "not a TrueType font: "},
+      {dir + "/words.ttf", "not a TrueType font: "},
+  };
+  for (const auto& c : cases) {
+    const FontLoadResult r = Font::Load(c.path);
+    EXPECT_EQ(r.font, nullptr) << c.path;
+    EXPECT_EQ(r.error, c.error + c.path);
+  }
+  const FontLoadResult good = Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_NE(good.font, nullptr) << good.error;
+  EXPECT_NE(good.font->Lookup(U'Q').glyph, 0);
 }
 
 }  // namespace
