@@ -42,6 +42,8 @@ constexpr const char* kRegularFont = "/fonts/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/fonts/DejaVuSans-Bold.ttf";
 // The download's share of the loading view's bar; building the game fills the rest.
 constexpr float kContentShareOfBar = 0.6f;
+// Start steps go on in a frame until they have taken this long.
+constexpr double kStepsShareMs = 30.0;
 
 UiSystemOptions WebUiOptions(glm::ivec2 screen) {
   UiSystemOptions o;
@@ -263,7 +265,10 @@ bool WebGame::Frame(double nowSeconds) {
   }
   // The first frame only draws the loading view: it is on screen before any step's work.
   const bool firstFrame = lastNow_ < 0.0;
-  if (!started_ && !firstFrame && (contentIn_ || !parts_->game->NextStartStepReadsData())) {
+  // Steps while they fit in the frame's share (at least one), so a quick machine or a start from
+  // the cache is not held back a frame a step, and a slow one still sees the bar move.
+  const double stepsFrom = emscripten_get_now();
+  while (!started_ && !firstFrame && (contentIn_ || !parts_->game->NextStartStepReadsData())) {
     std::vector<std::string> problems;
     const GameComposition::StartStep step = parts_->game->NextStartStep(problems);
     if (step == GameComposition::StartStep::kFailed) {
@@ -271,6 +276,7 @@ bool WebGame::Frame(double nowSeconds) {
       return false;
     }
     started_ = step == GameComposition::StartStep::kDone;
+    if (emscripten_get_now() - stepsFrom >= kStepsShareMs) break;
   }
   const double delta = lastNow_ < 0.0 ? 0.0 : nowSeconds - lastNow_;
   lastNow_ = nowSeconds;
