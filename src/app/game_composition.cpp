@@ -3,6 +3,7 @@
 // they are built, so they go in the reverse order once the scenes are gone.
 #include "app/game_composition.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "builders/demo_scene.h"
 #include "builders/game_scenes.h"
 #include "builders/services_object.h"
+#include "builders/view_templates.h"
 #include "designer_data/ad_data.h"
 #include "designer_data/designer_data.h"
 #include "designer_data/level_data.h"
@@ -27,6 +29,7 @@
 #include "engine/render/render_system.h"
 #include "engine/storage/preference_store.h"
 #include "engine/ui/render_bridge/ui_render_bridge.h"
+#include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_gallery.h"
 #include "gameplay/service_access.h"
 #include "meshes/tower_showcase.h"
@@ -38,6 +41,7 @@
 #include "services/leaderboard_manager.h"
 #include "services/release_settings.h"
 #include "sound/sound_bank.h"
+#include "ui/loading_view_controller.h"
 #include "ui/save_notice_view.h"
 #include "ui/ui_lookup.h"
 
@@ -78,9 +82,9 @@ SimulatedAdsConfig AdsConfig(const ReleaseSettings& release) {
 }  // namespace
 
 struct GameComposition::Parts {
-  Parts(const GameBackend& b, ServicesContentResult loaded, ReleaseSettings::LoadResult settings)
+  Parts(const GameBackend& b, const GameRunOptions& o, ReleaseSettings::LoadResult settings)
       : backend(b),
-        services(std::move(loaded)),
+        options(o),
         release(std::move(settings)),
         ads(AdsConfig(release.settings)),
         ui(b.ui),
@@ -108,7 +112,10 @@ struct GameComposition::Parts {
   }
 
   GameBackend backend;
+  GameRunOptions options;
+  // Filled once the designer data is read (first thing in Compose, a step of a start in steps).
   ServicesContentResult services;
+  std::vector<LevelConfiguration> levels;
   ReleaseSettings::LoadResult release;
   // The simulated ad networks outlive the engine and every wrapper that talks to them.
   SimulatedAds ads;
@@ -129,6 +136,12 @@ struct GameComposition::Parts {
   UiRenderBridge uiBridge;
   bool started = false;
   bool quit = false;
+  // A start in steps: the next step, and the loading view shown until the first scene opens.
+  int startStep = 0;
+  bool startFailed = false;
+  float startWaited = 0.0f;  // the bar's share shown for the backend's wait
+  Weak<GameObject> startCanvas;
+  LoadingViewController* startView = nullptr;
 };
 
 GameComposition::GameComposition() = default;
@@ -145,29 +158,43 @@ std::string GameComposition::Quit() {
   return p.prefs.HasUnsavedChanges() ? p.prefs.LastSaveError() : std::string();
 }
 SimulatedAds& GameComposition::ads() { return parts_->ads; }
+UiSystem& GameComposition::ui() { return parts_->ui; }
 
 std::optional<glm::vec2> GameComposition::FindElement(std::string_view name) const {
   if (std::optional<glm::vec2> at = parts_->ads.FindElement(name)) return at;
   return FindShownElementOnScreen(parts_->ui, std::string(name));
 }
 
-GameComposition::Result GameComposition::Compose(const GameBackend& backend, const GameRunOptions& options) {
-  Result result;
-  // Designer data first, read and checked as --check-data does: a refused file or a broken rule
-  // names file, field and reason, and the game does not start.
-  DesignerDataResult data = LoadDesignerData(backend.contentDir);
+namespace {
+
+// Designer data, read and checked as --check-data does: a refused file or a broken rule names
+// file, field and reason, and the game does not start.
+bool ReadDesignerData(const std::string& contentDir, ServicesContentResult& services,
+                      std::vector<LevelConfiguration>& levels, std::vector<std::string>& problems) {
+  DesignerDataResult data = LoadDesignerData(contentDir);
   if (!data.problems.empty()) {
-    result.problems = std::move(data.problems);
-    return result;
+    problems = std::move(data.problems);
+    return false;
   }
-  ServicesContentResult services{std::move(data.services), {}};
+  services = ServicesContentResult{std::move(data.services), {}};
+  levels = std::move(data.levels);
+  return true;
+}
+
+}  // namespace
+
+// Everything up to the scenes: release settings, ads and the engine's systems in frame order. In
+// a start in steps the sound output joins later, in its place before the notifications.
+GameComposition::Result GameComposition::Begin(const GameBackend& backend, const GameRunOptions& options,
+                                               bool inSteps) {
+  Result result;
   ReleaseSettings::LoadResult release =
       ReleaseSettings::Load(backend.contentDir, backend.dataDir, [](const char* n) { return std::getenv(n); });
   for (const std::string& p : release.problems) Warn(p);
   if (!backend.storeUrlFallback.empty()) release.settings.SetDefault(ReleaseSettings::kStoreUrl, backend.storeUrlFallback);
 
   std::unique_ptr<GameComposition> game(new GameComposition());
-  game->parts_ = std::make_unique<Parts>(backend, std::move(services), std::move(release));
+  game->parts_ = std::make_unique<Parts>(backend, options, std::move(release));
   Parts& p = *game->parts_;
   ReleaseSettings::SetCurrent(&p.release.settings);
   Engine& engine = p.engine;
@@ -203,15 +230,7 @@ GameComposition::Result GameComposition::Compose(const GameBackend& backend, con
   engine.AddSystem(p.audio);
   AudioSource::SetMixer(&p.audio.mixer());
   p.sounds.SetMixer(&p.audio.mixer());
-  if (backend.openSound) {
-    SoundOutputResult sound = backend.openSound(p.audio);
-    if (sound.output) {
-      p.soundOutput = std::move(sound.output);
-      engine.AddSystem(*p.soundOutput);
-    } else {
-      Warn("no sound (" + sound.error + ")");
-    }
-  }
+  if (!inSteps) game->OpenSound();
 
   const std::string notificationError = p.notifications.Open(backend.dataDir + "/notifications.txt");
   if (!notificationError.empty()) Warn(notificationError);
@@ -224,36 +243,134 @@ GameComposition::Result GameComposition::Compose(const GameBackend& backend, con
 
   engine.AddSystem(*backend.renderer);
   backend.renderer->SetUiPainter(&p.uiBridge);
+  result.game = std::move(game);
+  return result;
+}
 
+void GameComposition::OpenSound() {
+  Parts& p = *parts_;
+  if (!p.backend.openSound) return;
+  SoundOutputResult sound = p.backend.openSound(p.audio);
+  if (sound.output) {
+    p.soundOutput = std::move(sound.output);
+    p.engine.InsertSystemBefore(*p.soundOutput, p.notifications);
+  } else {
+    Warn("no sound (" + sound.error + ")");
+  }
+}
+
+bool GameComposition::RegisterScenes(std::vector<std::string>& problems) {
+  Parts& p = *parts_;
+  Engine& engine = p.engine;
   p.services.content.sounds = &p.sounds;
   p.services.content.release = &p.release.settings;
   GameScenesOptions scenes;
-  scenes.levels = std::move(data.levels);
+  scenes.levels = std::move(p.levels);
   scenes.services = &p.services.content;
-  scenes.autoplay = options.autoplay;
-  if (options.autoplayGoesOn) {
+  scenes.autoplay = p.options.autoplay;
+  if (p.options.autoplayGoesOn) {
     // The composition owns the engine and so outlives every scene the bot is in.
-    const GameComposition* self = game.get();
+    const GameComposition* self = this;
     scenes.autoplayFinder = [self](std::string_view name) { return self->FindElement(name); };
   }
   RegisterGameScenes(engine, scenes);
-  if (backend.urlOpener) SetUrlOpener(backend.urlOpener);
+  if (p.backend.urlOpener) SetUrlOpener(p.backend.urlOpener);
   RegisterDemoScene(engine);
   RegisterShowcaseScene(engine);
   RegisterUiGalleryScene(engine);
 
-  const std::string first = options.firstScene.empty() ? kFirstGameSceneName : options.firstScene;
+  const std::string first = FirstScene();
   if (!engine.IsSceneRegistered(first)) {
-    result.problems.push_back("no scene named '" + first + "'");
+    problems.push_back("no scene named '" + first + "'");
+    return false;
+  }
+  return true;
+}
+
+std::string GameComposition::FirstScene() const {
+  return parts_->options.firstScene.empty() ? kFirstGameSceneName : parts_->options.firstScene;
+}
+
+void GameComposition::OpenFirstScene() {
+  Parts& p = *parts_;
+  // The overlay sits on the persistent scene, above every view of every scene.
+  AdOverlayView::Create(p.engine.persistentScene(), p.ads.screen());
+  SaveNoticeView::Create(p.engine.persistentScene());
+  p.engine.LoadSceneNow(FirstScene());
+  p.started = true;
+}
+
+GameComposition::Result GameComposition::Compose(const GameBackend& backend, const GameRunOptions& options) {
+  Result result;
+  ServicesContentResult services;
+  std::vector<LevelConfiguration> levels;
+  if (!ReadDesignerData(backend.contentDir, services, levels, result.problems)) return result;
+  result = Begin(backend, options, /*inSteps*/ false);
+  if (!result.game) return result;
+  Parts& p = *result.game->parts_;
+  p.services = std::move(services);
+  p.levels = std::move(levels);
+  if (!result.game->RegisterScenes(result.problems)) {
+    result.game.reset();
     return result;
   }
-  // The overlay sits on the persistent scene, above every view of every scene.
-  AdOverlayView::Create(engine.persistentScene(), p.ads.screen());
-  SaveNoticeView::Create(engine.persistentScene());
-  engine.LoadSceneNow(first);
-  p.started = true;
-  result.game = std::move(game);
+  result.game->OpenFirstScene();
+  p.startStep = kStartSteps;
   return result;
+}
+
+GameComposition::Result GameComposition::StartInSteps(const GameBackend& backend, const GameRunOptions& options) {
+  Result result = Begin(backend, options, /*inSteps*/ true);
+  if (!result.game) return result;
+  Parts& p = *result.game->parts_;
+  // The same loading view every scene change shows, on a canvas of its own until the first scene.
+  Canvas& canvas = CreateCanvas(p.engine.persistentScene(), "StartCanvas", SaveNoticeView::kSortingOrder - 1,
+                                /*withEventSystem*/ false);
+  p.startCanvas = &canvas.gameObject();
+  GameObject* view = ViewTemplates::Get(/*keepBannerBand*/ false).loading->Instantiate(&canvas.gameObject());
+  p.startView = view ? view->GetComponent<LoadingViewController>() : nullptr;
+  if (p.startView) {
+    p.startView->OnShow();
+    p.startView->SetLoadingAmount(0.0f);
+  }
+  return result;
+}
+
+GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::string>& problems) {
+  Parts& p = *parts_;
+  if (p.startFailed) return StartStep::kFailed;
+  if (p.startStep >= kStartSteps) return StartStep::kDone;
+  const int step = p.startStep++;
+  bool ok = true;
+  switch (step) {
+    case 0: OpenSound(); break;
+    case 1: ok = ReadDesignerData(p.backend.contentDir, p.services, p.levels, problems); break;
+    case 2: ok = RegisterScenes(problems); break;
+    default:
+      if (GameObject* canvas = p.startCanvas.Get()) p.engine.DestroyNow(canvas);
+      p.startView = nullptr;
+      OpenFirstScene();
+      return StartStep::kDone;
+  }
+  if (!ok) {
+    p.startFailed = true;
+    return StartStep::kFailed;
+  }
+  // The steps before the data leave the bar to the backend's wait.
+  if (p.startView && p.startStep > kFirstStepReadingData) {
+    const float done = static_cast<float>(p.startStep - kFirstStepReadingData) / (kStartSteps - kFirstStepReadingData);
+    p.startView->SetLoadingAmount(p.startWaited + (1.0f - p.startWaited) * done);
+  }
+  return StartStep::kGoing;
+}
+
+bool GameComposition::NextStartStepReadsData() const { return parts_->startStep >= kFirstStepReadingData; }
+
+void GameComposition::ShowStartProgress(float amount) {
+  Parts& p = *parts_;
+  if (p.startStep > kFirstStepReadingData) return;
+  p.startWaited = std::clamp(amount, 0.0f, 1.0f);
+  if (p.startView) p.startView->SetLoadingAmount(p.startWaited);
 }
 
 }  // namespace Quillmoor

@@ -80,6 +80,22 @@ class GameComposition {
   // that do not stop the run (release settings, fonts, damaged preferences, no sound) go to stderr.
   static Result Compose(const GameBackend& backend, const GameRunOptions& options);
 
+  // The same start in steps, for a window or a page that should show something at once: this
+  // builds the engine's systems and shows the loading view, with no designer data read yet (the
+  // backend's files may still be arriving). Then call NextStartStep once a frame, before it.
+  static Result StartInSteps(const GameBackend& backend, const GameRunOptions& options);
+  enum class StartStep { kGoing, kDone, kFailed };
+  // Builds the next part (designer data, sound, scenes) and moves the loading view's bar; the last
+  // step closes that view and opens the first scene (kDone, and kDone again afterwards). kFailed
+  // with one line each in `problems` when the run cannot go on (refused data, unknown scene).
+  StartStep NextStartStep(std::vector<std::string>& problems);
+  // Whether the next step reads the designer data in contentDir (all of it but release.json, which
+  // StartInSteps reads): the steps before it (the sound output) can go on while it is arriving.
+  bool NextStartStepReadsData() const;
+  // Until the data is read: the bar at `amount` (0 to 1) for what the backend waits for; the
+  // steps then fill the rest of it.
+  void ShowStartProgress(float amount);
+
   // Ends the run in order: the scenes while every system they use exists, then the systems, then
   // the engine, then the ads that outlive every wrapper.
   ~GameComposition();
@@ -88,6 +104,7 @@ class GameComposition {
 
   Engine& engine();
   SimulatedAds& ads();
+  UiSystem& ui();
   // Ends the run's frames as quitting the app does (the store saves). Returns why progress could
   // not be saved, empty when all of it is on disk. Later calls only report.
   std::string Quit();
@@ -98,6 +115,13 @@ class GameComposition {
  private:
   struct Parts;
   GameComposition();
+  static constexpr int kStartSteps = 4;
+  static constexpr int kFirstStepReadingData = 1;
+  static Result Begin(const GameBackend& backend, const GameRunOptions& options, bool inSteps);
+  void OpenSound();
+  bool RegisterScenes(std::vector<std::string>& problems);
+  std::string FirstScene() const;
+  void OpenFirstScene();
   std::unique_ptr<Parts> parts_;
 };
 

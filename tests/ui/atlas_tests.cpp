@@ -104,6 +104,17 @@ TEST(UiAtlasTest, GrowingKeepsPlacedPixelsAndFullAtlasWaitsForReset) {
   const std::size_t at = (static_cast<std::size_t>(first->y) * atlas.width() + first->x) * 4;
   EXPECT_EQ(atlas.pixels()[at + 3], 200);
   ExpectApartAndInside(atlas, placed);
+  // Rows added by growing, and a reset atlas outside its white block, hold clear white texels, so
+  // filtering at a glyph's edge never pulls in black.
+  const auto clearTexelsWrongFrom = [&atlas](int row) {
+    const std::vector<std::uint8_t>& px = atlas.pixels();
+    int wrong = 0;
+    for (std::size_t i = static_cast<std::size_t>(row) * atlas.width() * 4; i < px.size(); i += 4) {
+      wrong += px[i] != 255 || px[i + 1] != 255 || px[i + 2] != 255 || px[i + 3] != 0;
+    }
+    return wrong;
+  };
+  EXPECT_EQ(clearTexelsWrongFrom(atlas.height() - 1), 0);
 
   // Taller than the largest texture, then nothing more fits: full until reset.
   EXPECT_FALSE(atlas.Allocate(10, 200));
@@ -112,6 +123,7 @@ TEST(UiAtlasTest, GrowingKeepsPlacedPixelsAndFullAtlasWaitsForReset) {
   }
   EXPECT_EQ(atlas.height(), 128);
   atlas.Reset();
+  EXPECT_EQ(clearTexelsWrongFrom(16), 0);
   EXPECT_FALSE(atlas.full());
   EXPECT_NE(atlas.generation(), generation);
   EXPECT_TRUE(atlas.Allocate(28, 28));

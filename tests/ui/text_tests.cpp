@@ -1,5 +1,7 @@
 // Text: layout (wrapping, alignment, UTF-8, caret positions, missing glyphs) and what is drawn
 // (ink inside the rectangle, where alignment puts it, outline and shadow, fallback boxes).
+#include <fstream>
+
 #include "ui_fixture.h"
 
 namespace Quillmoor::testing {
@@ -198,6 +200,66 @@ TEST_F(TextTest, GlyphsAreBakedAtTheScreenSizeAndReused) {
   ui.SetScreenSize({1080, 1920});
   Draw();
   EXPECT_NE(ui.atlas().revision(), revision);  // a new screen size bakes a new size
+}
+
+// A start drawn with one pair of fonts, then the whole ones: the letters already laid out and
+// baked must be drawn from the new fonts, as a fresh start with them would draw them.
+TEST_F(TextTest, LoadedFontsRedrawTheTextsAndAFailedFontKeepsTheOneBefore) {
+  const std::string dir = "/usr/share/fonts/truetype/dejavu/";
+  AddText(root(), "Label", UiPlace::At({0, 0}, {800, 200}), "Quillmoor 42%", 60, {1, 1, 1, 1});
+  Frames();
+  const std::vector<std::uint8_t> sans = Draw().rgba;
+
+  ASSERT_EQ(ui.LoadFonts(dir + "DejaVuSerif.ttf", dir + "DejaVuSerif-Bold.ttf"), "");
+  Frames();
+  const std::vector<std::uint8_t> serif = Draw().rgba;
+  EXPECT_NE(serif, sans);
+  // What is baked now is Serif's letters, not Sans bakes found under Serif's glyph numbers.
+  Font* serifFont = ui.glyphs().font(FontStyle::Regular);
+  std::vector<std::uint8_t> coverage;
+  for (const char c : std::string_view("Quillmoor42%")) {
+    const int glyph = serifFont->Lookup(static_cast<char32_t>(c)).glyph;
+    const BakedGlyph& baked = ui.glyphs().Get(FontStyle::Regular, 30, glyph);
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    serifFont->Rasterize(glyph, serifFont->Scale(30.0f), coverage, w, h, xoff, yoff);
+    EXPECT_TRUE(baked.ok && baked.region.width == w && baked.region.height == h && baked.xoff == xoff && baked.yoff == yoff)
+        << "'" << c << "' baked " << baked.region.width << "x" << baked.region.height << ", Serif draws " << w << "x" << h;
+  }
+
+  // Serif numbers its glyphs otherwise: a layout or bake kept from before would show here.
+  ASSERT_EQ(ui.LoadFonts(dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf"), "");
+  Frames();
+  EXPECT_EQ(Draw().rgba, sans);
+
+  const Font* regular = ui.glyphs().font(FontStyle::Regular);
+  const std::string error = ui.LoadFonts("/nonexistent/Regular.ttf", dir + "DejaVuSerif-Bold.ttf");
+  EXPECT_NE(error.find("/nonexistent/Regular.ttf"), std::string::npos) << error;
+  EXPECT_EQ(ui.fontError(), error);
+  EXPECT_EQ(ui.glyphs().font(FontStyle::Regular), regular);
+  Frames();
+  EXPECT_EQ(Draw().rgba, sans);
+}
+
+TEST(FontLoadTest, NamesTheFileThatIsMissingOrNoFont) {
+  const std::string dir = ::testing::TempDir();
+  std::ofstream(dir + "/empty.ttf").close();
+  std::ofstream(dir + "/words.ttf") << "not a font at all, only words";
+  const struct {
+    std::string path;
+    const char* error;
+  } cases[] = {
+      {dir + "/missing.ttf", "cannot open font "},
+      {dir + "/empty.ttf", "not a TrueType font: "},
+      {dir + "/words.ttf", "not a TrueType font: "},
+  };
+  for (const auto& c : cases) {
+    const FontLoadResult r = Font::Load(c.path);
+    EXPECT_EQ(r.font, nullptr) << c.path;
+    EXPECT_EQ(r.error, c.error + c.path);
+  }
+  const FontLoadResult good = Font::Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_NE(good.font, nullptr) << good.error;
+  EXPECT_NE(good.font->Lookup(U'Q').glyph, 0);
 }
 
 }  // namespace

@@ -181,6 +181,40 @@ async function sidewaysScenario() {
   }
 }
 
+// The designer data and fonts come after the code: when that download fails or is damaged the
+// page says so, and the game does not go on with half its data.
+async function contentFailureScenario() {
+  const whole = readFileSync(join(buildDir, 'quillmoor-content.data'));
+  const cases = [
+    { what: 'missing', answer: (res) => { res.writeHead(404); res.end(); }, says: /did not arrive \(HTTP 404\)/ },
+    { what: 'cut short', answer: (res) => { res.writeHead(200); res.end(whole.subarray(0, whole.length - 1000)); }, says: /damaged/ },
+  ];
+  for (const c of cases) {
+    const failProfile = mkdtempSync(join(tmpdir(), 'quillmoor-content-'));
+    mainRoutes['/quillmoor-content.data'] = (req, res) => c.answer(res);
+    const b = await launchBrowser(failProfile);
+    try {
+      const { page } = b;
+      await page.send('Runtime.enable');
+      await page.send('Page.enable');
+      await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1` });
+      let status = '';
+      for (let i = 0; i < 100 && !/cannot start/.test(status); i++) {
+        await sleep(100);
+        status = await page.evaluate(`document.getElementById('status').textContent`).catch(() => '');
+      }
+      await sleep(500);
+      const home = page.trace().some((e) => e.event === 'view_shown' && e.view === 'HomeViewController');
+      check(c.says.test(status) && !home, `content ${c.what}: the page says "${status}" and Home does not open`);
+    } finally {
+      delete mainRoutes['/quillmoor-content.data'];
+      await b.close();
+      await sleep(500);
+      rmSync(failProfile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+    }
+  }
+}
+
 // The HTTP client over fetch, by the desktop client's rules (tests/web/http_probe.cpp).
 const xs = (n) => Buffer.alloc(Number(n), 'x');
 const probeRoutes = {
@@ -301,6 +335,11 @@ try {
   await sidewaysScenario();
 } catch (e) {
   check(false, `sideways: ${e.message}`);
+}
+try {
+  await contentFailureScenario();
+} catch (e) {
+  check(false, `content failure: ${e.message}`);
 }
 const profile = mkdtempSync(join(tmpdir(), 'quillmoor-browser-'));
 let browser = null;

@@ -1,9 +1,10 @@
 // The page on a phone's terms, measured in headless Chromium (a tool for scripts/bench, not a
 // test): DevTools throttling of a slow mobile connection (1.6 Mbit/s down, 0.75 up, 150 ms round
 // trip) and a 4x slower CPU, on a 390x844 phone screen. Prints, as JSON lines:
-//   {"start":"cold"|"cached", "first_frame_ms", "home_ms"}: from navigation to the game's first drawn
-//     frame (its loading view) and to Home being shown, on a fresh profile and then from the
-//     service worker's cache;
+//   {"start":"cold"|"cached", "first_frame_ms", "home_ms", "home_drawn_ms", "steps"}: from navigation
+//     to the game's first drawn frame (its loading view), to Home being shown and to the end of
+//     the frame that drew it, on a fresh profile and then from the service worker's cache; steps
+//     has each file's arrival and the page's own marks;
 //   the game's own frame_stats lines for a session of LEVELS levels played by the bot (?autoplay=1).
 // Usage: node --experimental-websocket tests/web/phone_profile.mjs BUILD_DIR [LEVELS]
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -57,7 +58,10 @@ try {
     const steps = await page.evaluate(`Object.fromEntries([
       ...performance.getEntriesByType('resource').map((e) => [e.name.split('/').pop().split('?')[0], Math.round(e.responseEnd)]),
       ...performance.getEntriesByType('mark').map((e) => [e.name, Math.round(e.startTime)])])`);
-    report({ start: kind, first_frame_ms: Math.round(firstFrame), home_ms: Math.round(home.at - origin), steps });
+    // Home shown (its view's trace line) and Home drawn (the end of the frame that opened it).
+    const drawn = steps['qm-first-scene-drawn'];
+    report({ start: kind, first_frame_ms: Math.round(firstFrame), home_ms: Math.round(home.at - origin),
+      home_drawn_ms: drawn, steps });
   }
 
   await start('cold');

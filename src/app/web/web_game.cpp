@@ -6,9 +6,11 @@
 #include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/game_composition.h"
 #include "engine/audio/audio_system.h"
@@ -20,6 +22,7 @@
 #include "platform/device/device_feedback.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_canvas.h"
+#include "platform/web/web_content.h"
 #include "platform/web/web_notifications.h"
 #include "platform/web/web_png_writer.h"
 #include "platform/web/web_share.h"
@@ -33,10 +36,19 @@ namespace {
 constexpr const char* kContentDir = "/data";  // packaged with the page
 constexpr const char* kCacheDir = "/tmp/quillmoor-cache";
 
+// The page brings fonts cut down to the loading view's letters; the whole ones come with the
+// designer data (WebContent).
+constexpr const char* kRegularFont = "/fonts/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/fonts/DejaVuSans-Bold.ttf";
+// The download's share of the loading view's bar; building the game fills the rest.
+constexpr float kContentShareOfBar = 0.6f;
+// Start steps go on in a frame until they have taken this long.
+constexpr double kStepsShareMs = 30.0;
+
 UiSystemOptions WebUiOptions(glm::ivec2 screen) {
   UiSystemOptions o;
-  o.regularFont = "/fonts/DejaVuSans.ttf";
-  o.boldFont = "/fonts/DejaVuSans-Bold.ttf";
+  o.regularFont = "/fonts/start/DejaVuSans.ttf";
+  o.boldFont = "/fonts/start/DejaVuSans-Bold.ttf";
   o.screenSize = screen;
   return o;
 }
@@ -213,7 +225,7 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
   run.firstScene = options.scene;
   run.autoplay = options.autoplay;
   run.autoplayGoesOn = options.autoplay;
-  GameComposition::Result composed = GameComposition::Compose(backend, run);
+  GameComposition::Result composed = GameComposition::StartInSteps(backend, run);
   if (!composed.game) {
     error = composed.problems.empty() ? "the game could not start" : composed.problems.front();
     return nullptr;
@@ -236,10 +248,40 @@ void WebGame::BackgroundTick(double nowSeconds) {
   if (parts_->game->engine().paused() && nowSeconds - lastNow_ >= kBackgroundTickSeconds * 0.9) Frame(nowSeconds);
 }
 
-void WebGame::Frame(double nowSeconds) {
+bool WebGame::Frame(double nowSeconds) {
+  if (!startError_.empty()) return false;
+  if (!started_ && !contentIn_) {
+    switch (WebContent::Poll()) {
+      case WebContent::State::kArriving: parts_->game->ShowStartProgress(kContentShareOfBar * WebContent::Progress()); break;
+      case WebContent::State::kFailed: startError_ = WebContent::Error(); return false;
+      case WebContent::State::kReady: {
+        contentIn_ = true;
+        parts_->game->ShowStartProgress(kContentShareOfBar);
+        const std::string error = parts_->game->ui().LoadFonts(kRegularFont, kBoldFont);
+        if (!error.empty()) std::fprintf(stderr, "quillmoor: %s\n", error.c_str());
+        break;
+      }
+    }
+  }
+  // The first frame only draws the loading view: it is on screen before any step's work.
+  const bool firstFrame = lastNow_ < 0.0;
+  // Steps while they fit in the frame's share (at least one), so a quick machine or a start from
+  // the cache is not held back a frame a step, and a slow one still sees the bar move.
+  const double stepsFrom = emscripten_get_now();
+  while (!started_ && !firstFrame && (contentIn_ || !parts_->game->NextStartStepReadsData())) {
+    std::vector<std::string> problems;
+    const GameComposition::StartStep step = parts_->game->NextStartStep(problems);
+    if (step == GameComposition::StartStep::kFailed) {
+      startError_ = problems.empty() ? "the game could not start" : problems.front();
+      return false;
+    }
+    started_ = step == GameComposition::StartStep::kDone;
+    if (emscripten_get_now() - stepsFrom >= kStepsShareMs) break;
+  }
   const double delta = lastNow_ < 0.0 ? 0.0 : nowSeconds - lastNow_;
   lastNow_ = nowSeconds;
   parts_->game->engine().RunFrame(delta);
+  return true;
 }
 
 }  // namespace Quillmoor

@@ -26,7 +26,8 @@ WebGameOptions ParseWebGameOptions(std::string_view query);
 
 class WebGame {
  public:
-  // Null with a one-line reason when the game cannot start (no WebGL2, refused designer data).
+  // Opens the canvas and shows the loading view; the rest is built over the next frames. Null with
+  // a one-line reason when the game cannot start (no WebGL2).
   static std::unique_ptr<WebGame> Start(const WebGameOptions& options, std::string& error);
   ~WebGame();
   WebGame(const WebGame&) = delete;
@@ -34,8 +35,14 @@ class WebGame {
 
   static constexpr double kBackgroundTickSeconds = 1.0;
 
-  // One frame at `nowSeconds` of the page's clock.
-  void Frame(double nowSeconds);
+  // One frame at `nowSeconds` of the page's clock. Until the game is built (see started()) each
+  // frame first builds one more part of it under the loading view. False once the start has
+  // failed, with the reason in startError(); the game then runs no more frames.
+  bool Frame(double nowSeconds);
+  bool started() const { return started_; }
+  // Nothing to build until the designer data and fonts have arrived: time for work ahead.
+  bool WaitingForContent() const { return !started_ && !contentIn_ && lastNow_ >= 0.0; }
+  const std::string& startError() const { return startError_; }
   // Call every kBackgroundTickSeconds: runs a (paused) frame when the page is hidden and animation
   // frames have stopped; does nothing otherwise.
   void BackgroundTick(double nowSeconds);
@@ -48,6 +55,9 @@ class WebGame {
   WebGame();
   std::unique_ptr<Parts> parts_;
   double lastNow_ = -1.0;
+  bool contentIn_ = false;  // the designer data and whole fonts are in the file system
+  bool started_ = false;
+  std::string startError_;
 };
 
 }  // namespace Quillmoor

@@ -51,16 +51,28 @@ EM_JS(void, qm_count_frame, (double ms), {
 double g_lastStart = -1.0;
 double g_lastWork = 0.0;
 
-// No worker paints the icons ahead here: one a frame from the second on (the first, Home, paints
-// only those it shows), so a view shown later does not wait for its pictures.
+// No worker paints the icons ahead here: from the second frame on, as many as fit in a few
+// frames' time while the loading view waits for the download, then one a frame, so Home and the
+// views shown later do not wait for their pictures.
 bool g_iconsToPaint = true;
+constexpr double kWaitingPaintMs = 40.0;
 
 void RunFrame(void*) {
   const double start = emscripten_get_now();
   const bool first = g_lastStart < 0.0;
   if (!first) Quillmoor::FrameStats::AddFrame(start - g_lastStart, g_lastWork);
-  g_game->Frame(start / 1000.0);
+  const bool wasStarted = g_game->started();
+  if (!g_game->Frame(start / 1000.0)) {
+    emscripten_cancel_main_loop();
+    qm_page_failed(g_game->startError().c_str());
+    return;
+  }
+  // The frame that opened the first scene has drawn it too.
+  if (!wasStarted && g_game->started()) EM_ASM(performance.mark('qm-first-scene-drawn'));
   if (!first && g_iconsToPaint) g_iconsToPaint = Quillmoor::PaintNextIcon();
+  while (g_iconsToPaint && g_game->WaitingForContent() && emscripten_get_now() - start < kWaitingPaintMs) {
+    g_iconsToPaint = Quillmoor::PaintNextIcon();
+  }
   g_lastWork = emscripten_get_now() - start;
   g_lastStart = start;
   qm_count_frame(g_lastWork);
@@ -83,7 +95,6 @@ void StartGame(bool /*dataKept*/) {
     return;
   }
   Quillmoor::FrameStats::Enable(true);
-  EM_ASM(performance.mark('qm-game-built'));
   emscripten_set_main_loop_arg(RunFrame, nullptr, 0, false);
   emscripten_set_interval(BackgroundTick, Quillmoor::WebGame::kBackgroundTickSeconds * 1000.0, nullptr);
 }

@@ -43,6 +43,10 @@ bool Engine::HasCurrent() { return g_engine != nullptr; }
 
 void Engine::RemoveSystem(EngineSystem& system) { std::erase(systems_, &system); }
 
+void Engine::InsertSystemBefore(EngineSystem& system, const EngineSystem& before) {
+  systems_.insert(std::find(systems_.begin(), systems_.end(), &before), &system);
+}
+
 void Engine::RunFrame(double realDelta) {
   realTime_ += realDelta;
   routines_.realTime = realTime_;

@@ -34,6 +34,8 @@ class Engine {
   void RunFrame(double realDelta);
 
   void AddSystem(EngineSystem& system) { systems_.push_back(&system); }
+  // Puts `system` just before `before` in the frame order (at the end when `before` is not added).
+  void InsertSystemBefore(EngineSystem& system, const EngineSystem& before);
   void RemoveSystem(EngineSystem& system);
   // The app is paused while any source holds it: the app in the background (or a script's
   // pause), a full-screen overlay such as an ad, or a screen that cannot be drawn (a lost GL

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -30,7 +29,14 @@ FontLoadResult Font::Load(const std::string& path) {
     return r;
   }
   auto impl = std::make_unique<Impl>();
-  impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In one read: a character at a time took tens of milliseconds for a font on a slow phone.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    impl->data.resize(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(impl->data.data()), size)) impl->data.clear();
+  }
   if (impl->data.empty() || stbtt_GetFontOffsetForIndex(impl->data.data(), 0) < 0 ||
       !stbtt_InitFont(&impl->info, impl->data.data(), stbtt_GetFontOffsetForIndex(impl->data.data(), 0))) {
     r.error = "not a TrueType font: " + path;

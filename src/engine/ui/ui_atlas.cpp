@@ -14,8 +14,19 @@ constexpr int kPad = 1;
 constexpr int kWhite = 4;  // a 4x4 white block in the top-left corner; its centre is clean under filtering
 
 // Empty texels are white with no coverage, so filtering at a glyph's edge never pulls in black.
+// One texel, then copies of what is done, doubling: a megabyte-sized atlas clears in a few copies
+// rather than four byte stores a texel (that took tens of milliseconds on a slow phone).
 void ClearRows(std::vector<std::uint8_t>& px, std::size_t from) {
-  for (std::size_t i = from; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255, px[i + 3] = 0;
+  if (from + 4 > px.size()) return;
+  std::uint8_t* const start = px.data() + from;
+  const std::size_t size = px.size() - from;
+  start[0] = start[1] = start[2] = 255;
+  start[3] = 0;
+  for (std::size_t done = 4; done < size;) {
+    const std::size_t n = std::min(done, size - done);
+    std::memcpy(start + done, start, n);
+    done += n;
+  }
 }
 }  // namespace
 

@@ -48,6 +48,26 @@ UiSystem::UiSystem(UiSystemOptions options)
   text_.reserve(64);
 }
 
+std::string UiSystem::LoadFonts(const std::string& regular, const std::string& bold) {
+  const std::string* paths[kFontStyleCount] = {&regular, &bold};
+  std::string error;
+  for (int i = 0; i < kFontStyleCount; ++i) {
+    FontLoadResult r = Font::Load(*paths[i]);
+    if (!r.font) {
+      if (!error.empty()) error += "; ";
+      error += r.error;
+      continue;
+    }
+    if (fonts_[i]) replacedFonts_.push_back(std::move(fonts_[i]));
+    fonts_[i] = std::move(r.font);
+    glyphs_.SetFont(static_cast<FontStyle>(i), fonts_[i].get());
+  }
+  // The old glyphs have other numbers in the new fonts.
+  atlas_.Reset();
+  fontError_ = error;
+  return error;
+}
+
 UiSystem::~UiSystem() {
   if (g_current == this) g_current = previous_;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -64,6 +65,10 @@ class UiSystem : public EngineSystem {
 
   // Empty when both fonts loaded; otherwise what failed (texts then draw boxes).
   const std::string& fontError() const { return fontError_; }
+  // Puts other fonts in place of the present ones (a start drawn with small fonts that hold only
+  // its own letters, then the whole ones once they have arrived): every text lays out and bakes
+  // again. A font that does not load keeps the one before. Returns what failed, empty if nothing.
+  std::string LoadFonts(const std::string& regular, const std::string& bold);
   UiAtlas& atlas() { return atlas_; }
   GlyphCache& glyphs() { return glyphs_; }
 
@@ -73,6 +78,9 @@ class UiSystem : public EngineSystem {
   glm::vec4 safeInsets_{0.0f};
   UiAtlas atlas_;
   std::unique_ptr<Font> fonts_[kFontStyleCount];
+  // Fonts replaced by LoadFonts stay alive: a text knows its layout's font by address, and a new
+  // font at a freed one's address would pass for it.
+  std::vector<std::unique_ptr<Font>> replacedFonts_;
   GlyphCache glyphs_;
   SpriteAtlasCache sprites_;
   std::string fontError_;

@@ -167,6 +167,10 @@ WebCanvas::OpenResult WebCanvas::Open(const std::string& selector) {
   attrs.stencil = false;
   attrs.antialias = false;
   attrs.preserveDrawingBuffer = false;
+  // The renderer needs nothing beyond WebGL2 itself; turning every extension on costs a tenth of a
+  // second on a slow phone.
+  attrs.enableExtensionsByDefault = false;
+  // The page may have made the context already with these attributes (shell.html): keep both alike.
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(selector.c_str(), &attrs);
   if (ctx <= 0) {
     r.error = "this browser cannot give the page a WebGL2 context";
