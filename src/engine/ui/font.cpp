@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/file_read.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -24,13 +24,13 @@ Font::~Font() = default;
 
 FontLoadResult Font::Load(const std::string& path) {
   FontLoadResult r;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) {
     r.error = "cannot open font " + path;
     return r;
   }
   auto impl = std::make_unique<Impl>();
-  impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  impl->data.assign(bytes.begin(), bytes.end());
   if (impl->data.empty() || stbtt_GetFontOffsetForIndex(impl->data.data(), 0) < 0 ||
       !stbtt_InitFont(&impl->info, impl->data.data(), stbtt_GetFontOffsetForIndex(impl->data.data(), 0))) {
     r.error = "not a TrueType font: " + path;
