@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
     int size;
     bool maskable;
   };
+  // The icons are flat colour with soft edges: rows left unfiltered compress a fifth smaller than
+  // with stb's per-row choice (scripts/build-web deflates them again at level 9).
+  stbi_write_force_png_filter = 0;
   for (const Icon& icon : {Icon{"icon-192.png", 192, false}, Icon{"icon-512.png", 512, false},
                            Icon{"icon-maskable-512.png", 512, true}, Icon{"apple-touch-icon.png", 180, true}}) {
     const Quillmoor::AppIconImage image = Quillmoor::PaintAppIcon(icon.size, icon.maskable);
