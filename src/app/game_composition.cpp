@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <utility>
 
 #include "app/http_system.h"
@@ -27,6 +26,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
+#include "engine/storage/durable_file.h"
 #include "engine/storage/preference_store.h"
 #include "engine/ui/render_bridge/ui_render_bridge.h"
 #include "engine/ui/ui_builder.h"
@@ -207,7 +207,7 @@ GameComposition::Result GameComposition::Begin(const GameBackend& backend, const
   if (!p.ui.fontError().empty()) Warn(p.ui.fontError());
 
   const std::string prefsPath = backend.dataDir + "/preferences.txt";
-  const bool hadPrefs = std::ifstream(prefsPath).good();
+  const bool hadPrefs = FileExists(prefsPath);
   const PreferenceOpenReport report = p.prefs.Open(prefsPath);
   // A first start has nothing to report; a damaged file does.
   if (report.outcome != PreferenceOpenOutcome::Loaded && hadPrefs && !report.message.empty()) Warn(report.message);

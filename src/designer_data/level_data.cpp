@@ -10,9 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -224,15 +222,14 @@ LevelDataResult ParseLevelData(const std::string& text, const std::string& fileN
 
 LevelDataResult LoadLevelData(const std::string& contentDir) {
   const std::string path = contentDir + "/" + kLevelDataFile;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  std::string reason;
+  if (!ReadDataFile(path, text, reason)) {
     LevelDataResult r;
-    r.error = path + ": cannot be read";
+    r.error = path + ": " + reason;
     return r;
   }
-  std::ostringstream s;
-  s << in.rdbuf();
-  return ParseLevelData(s.str(), path);
+  return ParseLevelData(text, path);
 }
 
 std::vector<std::string> CheckLevelRules(const std::vector<LevelConfiguration>& levels, const std::string& fileName) {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
+
+#include "engine/core/file_read.h"
 
 namespace Quillmoor {
 
@@ -42,15 +42,9 @@ int HexByte(const std::string& s, std::size_t at) {
 }  // namespace
 
 bool ReadDataFile(const std::string& path, std::string& text, std::string& reason) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    reason = "cannot be read";
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
+  if (ReadFileBytes(path, text)) return true;
+  reason = "cannot be read";
+  return false;
 }
 
 bool DataReader::Parse(const std::string& text, DataJson& out) {

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+
+#include "engine/core/file_read.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -23,20 +24,13 @@ Font::~Font() = default;
 
 FontLoadResult Font::Load(const std::string& path) {
   FontLoadResult r;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  if (!ReadFileBytes(path, bytes)) {
     r.error = "cannot open font " + path;
     return r;
   }
   auto impl = std::make_unique<Impl>();
-  // In one read: a character at a time took tens of milliseconds for a font on a slow phone.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    impl->data.resize(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(impl->data.data()), size)) impl->data.clear();
-  }
+  impl->data.assign(bytes.begin(), bytes.end());
   if (impl->data.empty() || stbtt_GetFontOffsetForIndex(impl->data.data(), 0) < 0 ||
       !stbtt_InitFont(&impl->info, impl->data.data(), stbtt_GetFontOffsetForIndex(impl->data.data(), 0))) {
     r.error = "not a TrueType font: " + path;

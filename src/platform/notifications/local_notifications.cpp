@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/file_read.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "platform/notifications/notification_file.h"
@@ -47,13 +46,11 @@ LocalNotifications* LocalNotifications::Instance() { return g_instance; }
 
 std::string LocalNotifications::Open(const std::string& filePath) {
   path_ = filePath;
-  std::ifstream in(filePath, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream s;
-  s << in.rdbuf();
+  std::string text;
+  if (!ReadFileBytes(filePath, text)) return {};
   NotificationFileContents contents;
   std::string reason;
-  if (!ParseNotificationFile(s.str(), contents, reason)) {
+  if (!ParseNotificationFile(text, contents, reason)) {
     channels_.clear();
     scheduled_.clear();
     return filePath + ": " + reason + "; starting without notifications";
@@ -164,14 +161,12 @@ void LocalNotifications::Save() {
   NotificationFileContents contents{channels_, scheduled_, nextId_};
   const std::string text = FormatNotificationFile(contents);
   const std::string temp = path_ + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      saveError_ = "cannot write " + temp;
-      return;
-    }
+  std::FILE* out = std::fopen(temp.c_str(), "wb");
+  bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (out != nullptr) written = std::fclose(out) == 0 && written;
+  if (!written) {
+    saveError_ = "cannot write " + temp;
+    return;
   }
   std::error_code ec;
   std::filesystem::rename(temp, path_, ec);
