@@ -51,8 +51,8 @@ EM_JS(void, qm_count_frame, (double ms), {
 double g_lastStart = -1.0;
 double g_lastWork = 0.0;
 
-// No worker paints the icons ahead here: one a frame from the second on (the first, Home, paints
-// only those it shows), so a view shown later does not wait for its pictures.
+// No worker paints the icons ahead here: a few milliseconds of them a frame from the second on (the
+// first, Home, paints only those it shows), so a view shown later does not wait for its pictures.
 bool g_iconsToPaint = true;
 
 void RunFrame(void*) {
@@ -60,7 +60,10 @@ void RunFrame(void*) {
   const bool first = g_lastStart < 0.0;
   if (!first) Quillmoor::FrameStats::AddFrame(start - g_lastStart, g_lastWork);
   g_game->Frame(start / 1000.0);
-  if (!first && g_iconsToPaint) g_iconsToPaint = Quillmoor::PaintNextIcon();
+  if (!first && g_iconsToPaint) {
+    Quillmoor::FrameStats::Note("icon_paint");
+    g_iconsToPaint = Quillmoor::PaintNextIcon();
+  }
   g_lastWork = emscripten_get_now() - start;
   g_lastStart = start;
   qm_count_frame(g_lastWork);
