@@ -69,7 +69,7 @@ class SoundBank {
   // (a slice is a fraction of a millisecond: the clock is read after each), the effects first and
   // the music only in frames that had no effect work.
   void Update() const;
-  static constexpr double kSliceBudgetSeconds = 0.004;
+  static constexpr double kSliceBudgetSeconds = 0.006;
   // Bytes of sample data in music loops the bank holds (built, or handed back and not yet freed).
   size_t MusicBytes() const;
 
