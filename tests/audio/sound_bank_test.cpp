@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/mixer.h"
+#include "engine/audio/synth.h"
 
 namespace Quillmoor {
 namespace {
@@ -273,12 +274,14 @@ TEST(SoundBankMusicTest, InSlicesALoopIsBuiltOverManyUpdatesAndIsTheSameLoop) {
   EXPECT_FALSE(bank.MusicBuilt(4));  // the prefetch is next, not done
   EXPECT_EQ(bank.Music(4).Samples(), MakeMusicLoop(4).Samples());
 
-  // A builder stepped by hand stops often: a bar, a note, a mix, a few thousand frames at a time.
+  // A builder stepped by hand stops often: within every note and every pass over the loop, so the
+  // echo, reverb and finishing passes alone stop more than three times per kSliceFrames of loop.
   MusicLoopBuilder builder(1);
   int steps = 0;
   while (builder.Step()) ++steps;
-  EXPECT_GT(steps, 200);
-  EXPECT_EQ(builder.Take().Samples(), MakeMusicLoop(1).Samples());
+  const AudioClip sliced = builder.Take();
+  EXPECT_GT(steps, 3 * sliced.Frames() / synth::kSliceFrames);
+  EXPECT_EQ(sliced.Samples(), MakeMusicLoop(1).Samples());
 }
 
 // Loop A plays; the game moves on to B and then C. A may be freed only after the mixer has
