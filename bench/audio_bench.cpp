@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <optional>
 #include <vector>
 
 #include "engine/audio/mixer.h"
 #include "sound/music_loops.h"
 #include "sound/sound_bank.h"
+#include "sound/sound_effects.h"
 
 namespace Quillmoor {
 namespace {
@@ -58,21 +60,67 @@ void BM_BuildMusicLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMusicLoop)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
+// The longest single slice of a build in slices (a browser frame's budget is checked between
+// slices, so this is how far past it a frame can run): Arg 0 every effect in turn, Arg 1 music loop
+// 0 (the one with the longest pads and reverb tail).
+void BM_LongestSoundSlice(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> slices;
+  for (auto _ : state) {
+    slices.clear();
+    const auto step = [&slices](synth::Slices& s) {
+      for (bool more = true; more;) {
+        const Clock::time_point start = Clock::now();
+        more = s.Next();
+        slices.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+    };
+    if (state.range(0) == 0) {
+      for (int e = 0; e < kSoundEffectCount; ++e) {
+        std::optional<AudioClip> clip;
+        synth::Slices s = MakeSoundEffectInSlices(static_cast<SoundEffect>(e), clip);
+        step(s);
+        benchmark::DoNotOptimize(clip->Data());
+      }
+    } else {
+      MusicLoopBuilder builder(0);
+      for (bool more = true; more;) {
+        const Clock::time_point start = Clock::now();
+        more = builder.Step();
+        slices.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+      AudioClip clip = builder.Take();
+      benchmark::DoNotOptimize(clip.Data());
+    }
+  }
+  std::sort(slices.begin(), slices.end());
+  state.counters["slices"] = static_cast<double>(slices.size());
+  state.counters["p99_slice_ms"] = slices[slices.size() * 99 / 100];
+  state.counters["longest_slice_ms"] = slices.back();
+}
+BENCHMARK(BM_LongestSoundSlice)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Six levels, one per loop, each played for half a second of 60 Hz frames (the mixer is stepped as a
 // device would be). Arg 0: the bank as headless runs use it and as every run used it before the worker
 // (built when asked for, no mixer to hand loops back to, so all six stay). Arg 1: a windowed run's
-// bank (built on the worker, the next level's loop prefetched, the two wanted last kept).
+// bank (built on the worker, the next level's loop prefetched, the two wanted last kept). Arg 2: the
+// browser's bank (no threads: effects and loops built in slices within each frame's budget).
 void BM_SixLevelStarts(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  const bool background = state.range(0) == 1;
+  const bool background = state.range(0) >= 1;
+  const SoundBankBuild build = state.range(0) == 2 ? SoundBankBuild::kInSlices
+                               : background        ? SoundBankBuild::kInBackground
+                                                   : SoundBankBuild::kNow;
   double longestFrameMs = 0.0;
   double peakMusicMiB = 0.0;
   int framesWaited = 0;
   for (auto _ : state) {
     Mixer mixer;
-    SoundBank bank(background ? SoundBankBuild::kInBackground : SoundBankBuild::kNow);
+    SoundBank bank(build);
     if (background) bank.SetMixer(&mixer);
-    (void)bank.Effect(SoundEffect::kButton);
+    // The effects as the game waits for them: the window's worker may be waited for; in slices the
+    // frames build them.
+    if (build != SoundBankBuild::kInSlices) (void)bank.Effect(SoundEffect::kButton);
     const AudioSourceId music = mixer.CreateSource(1);
     std::vector<float> out(2 * 800);
     const int loops = bank.MusicCount();
@@ -107,7 +155,7 @@ void BM_SixLevelStarts(benchmark::State& state) {
   state.counters["frames_waited"] = static_cast<double>(framesWaited) / static_cast<double>(state.iterations());
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_SixLevelStarts)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixLevelStarts)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Quillmoor

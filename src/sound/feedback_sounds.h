@@ -4,13 +4,17 @@
 // Relies on the synthesiser in engine/audio.
 #pragma once
 
+#include <optional>
+
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/slices.h"
 
 namespace Quillmoor {
 
-AudioClip MakeCountdownTick();
-AudioClip MakeTimesUp();
-AudioClip MakeImmortalStart();
-AudioClip MakeImmortalEnding();
+// Each in slices, as the other effects: the clip lands in `out` at the end.
+synth::Slices MakeCountdownTick(std::optional<AudioClip>& out);
+synth::Slices MakeTimesUp(std::optional<AudioClip>& out);
+synth::Slices MakeImmortalStart(std::optional<AudioClip>& out);
+synth::Slices MakeImmortalEnding(std::optional<AudioClip>& out);
 
 }  // namespace Quillmoor

@@ -98,7 +98,7 @@ void Glue(Canvas& c, float highest, std::size_t from, std::size_t to) {
   std::vector<float>& data = c.Data();
   for (std::size_t i = from; i < std::min(to, data.size()); ++i) data[i] = std::tanh(kDrive * data[i] / highest) / norm;
 }
-constexpr std::size_t kGlueChunk = 2 * 4096;
+constexpr std::size_t kGlueChunk = 2 * 2048;
 
 class Composer {
  public:
@@ -134,7 +134,7 @@ class Composer {
         co_yield Slice{};
       }
     }
-    Fill(master);
+    for (Slices s = Fill(master); s.Next();) co_yield Slice{};
     co_yield Slice{};
     {
       // Chords (four bars, played twice) and the echoed lead, in one reverberant bus. The chords are
@@ -150,7 +150,7 @@ class Composer {
           co_yield Slice{};
         }
         for (const Played& n : MelodyNotes()) {
-          LeadNote(melodic, n);
+          for (Slices played = LeadNote(melodic, n); played.Next();) co_yield Slice{};
           co_yield Slice{};
         }
         for (Slices echo = EchoInSlices(melodic, static_cast<float>(beat_ * 0.75), 0.3f, 0.28f, true); echo.Next();) {
@@ -191,34 +191,39 @@ class Composer {
   }
   float Sixteenths(int n) const { return static_cast<float>(beat_ / 4.0 * n); }
 
-  // A stop after each hit.
+  // A stop after each hit and within the longer ones.
   Slices Drums(Canvas& drums, int bar) {
-    Kick(drums, At(bar, 0), 0.7f);
+    for (Slices hit = KickInSlices(drums, At(bar, 0), 0.7f); hit.Next();) co_yield Slice{};
     co_yield Slice{};
-    Kick(drums, At(bar, 8), 0.65f);
+    for (Slices hit = KickInSlices(drums, At(bar, 8), 0.65f); hit.Next();) co_yield Slice{};
     co_yield Slice{};
-    if (bar % 2 == 1) Kick(drums, At(bar, 10), 0.45f);
-    Snare(drums, At(bar, 4), 0.45f, 71u + static_cast<uint32_t>(bar));
+    if (bar % 2 == 1) {
+      for (Slices hit = KickInSlices(drums, At(bar, 10), 0.45f); hit.Next();) co_yield Slice{};
+    }
+    for (Slices hit = SnareInSlices(drums, At(bar, 4), 0.45f, 71u + static_cast<uint32_t>(bar)); hit.Next();) co_yield Slice{};
     co_yield Slice{};
-    Snare(drums, At(bar, 12), 0.45f, 83u + static_cast<uint32_t>(bar));
+    for (Slices hit = SnareInSlices(drums, At(bar, 12), 0.45f, 83u + static_cast<uint32_t>(bar)); hit.Next();) co_yield Slice{};
     co_yield Slice{};
     for (int s = 0; s < 16; s += 2) {
       const bool open = s == 14 && bar % 2 == 1;
-      HiHat(drums, At(bar, s), (s % 4 == 0 ? 0.16f : 0.11f) * (open ? 0.8f : 1.0f), open, 0.25f);
+      const float velocity = (s % 4 == 0 ? 0.16f : 0.11f) * (open ? 0.8f : 1.0f);
+      for (Slices hit = HiHatInSlices(drums, At(bar, s), velocity, open, 0.25f); hit.Next();) co_yield Slice{};
       co_yield Slice{};
     }
     if (song_.shaker) {
       for (int s = 0; s < 16; ++s) {
-        Shaker(drums, At(bar, s), s % 4 == 2 ? 0.09f : 0.05f, 300u + static_cast<uint32_t>(bar * 16 + s), -0.35f);
+        const uint32_t seed = 300u + static_cast<uint32_t>(bar * 16 + s);
+        for (Slices hit = ShakerInSlices(drums, At(bar, s), s % 4 == 2 ? 0.09f : 0.05f, seed, -0.35f); hit.Next();) co_yield Slice{};
         co_yield Slice{};
       }
     }
   }
 
   // A small snare run on the last beat tells the ear the loop turns over.
-  void Fill(Canvas& master) {
+  Slices Fill(Canvas& master) {
     for (int s = 13; s < 16; ++s) {
-      Snare(master, At(kBars - 1, s), 0.22f + 0.07f * static_cast<float>(s - 13), 91u + static_cast<uint32_t>(s));
+      const float velocity = 0.22f + 0.07f * static_cast<float>(s - 13);
+      for (Slices hit = SnareInSlices(master, At(kBars - 1, s), velocity, 91u + static_cast<uint32_t>(s)); hit.Next();) co_yield Slice{};
     }
   }
 
@@ -233,28 +238,28 @@ class Composer {
     const int degree = Degree(bar);
     const float root = static_cast<float>(BassPitch(degree));
     auto play = [&](int step, int length, float midi, float velocity) {
-      PluckBass(bass, {At(bar, step), Sixteenths(length) * 0.85f, midi, velocity * 0.5f, 0.0f});
+      return PluckBassInSlices(bass, {At(bar, step), Sixteenths(length) * 0.85f, midi, velocity * 0.5f, 0.0f});
     };
     switch (song_.bass) {
       case BassStyle::kOctaves:
         for (int s = 0; s < 16; s += 2) {
-          play(s, 2, root + (s % 4 == 2 ? 12.0f : 0.0f), s % 4 == 0 ? 0.95f : 0.7f);
+          for (Slices note = play(s, 2, root + (s % 4 == 2 ? 12.0f : 0.0f), s % 4 == 0 ? 0.95f : 0.7f); note.Next();) co_yield Slice{};
           co_yield Slice{};
         }
         break;
       case BassStyle::kPulse: {
         const float fifth = static_cast<float>(ScalePitch(song_.root, degree + 4) - ScalePitch(song_.root, degree)) + root;
-        play(0, 3, root, 1.0f);
+        for (Slices note = play(0, 3, root, 1.0f); note.Next();) co_yield Slice{};
         co_yield Slice{};
-        play(3, 1, root, 0.6f);
+        for (Slices note = play(3, 1, root, 0.6f); note.Next();) co_yield Slice{};
         co_yield Slice{};
-        play(6, 2, root, 0.8f);
+        for (Slices note = play(6, 2, root, 0.8f); note.Next();) co_yield Slice{};
         co_yield Slice{};
-        play(8, 3, root, 0.95f);
+        for (Slices note = play(8, 3, root, 0.95f); note.Next();) co_yield Slice{};
         co_yield Slice{};
-        play(12, 2, fifth, 0.8f);
+        for (Slices note = play(12, 2, fifth, 0.8f); note.Next();) co_yield Slice{};
         co_yield Slice{};
-        play(14, 2, root + 12.0f, 0.65f);
+        for (Slices note = play(14, 2, root + 12.0f, 0.65f); note.Next();) co_yield Slice{};
         break;
       }
       case BassStyle::kWalk: {
@@ -266,7 +271,7 @@ class Composer {
         const int approach = next - (ScalePitch(song_.root, Degree(bar + 1)) - ScalePitch(song_.root, Degree(bar + 1) - 1));
         const int notes[4] = {base, third, fifth, approach};
         for (int b = 0; b < 4; ++b) {
-          play(4 * b, 4, static_cast<float>(notes[b]), b == 0 ? 1.0f : 0.8f);
+          for (Slices note = play(4 * b, 4, static_cast<float>(notes[b]), b == 0 ? 1.0f : 0.8f); note.Next();) co_yield Slice{};
           co_yield Slice{};
         }
         break;
@@ -309,23 +314,27 @@ class Composer {
       case ChordStyle::kOffbeatPiano:
         for (int s = 2; s < 16; s += 4) {
           for (int n : chord) {
-            ElectricPiano(chords, {At(bar, s), Sixteenths(1) * 1.3f, static_cast<float>(n), 0.26f, (n - 65) / 14.0f});
+            const Note note{At(bar, s), Sixteenths(1) * 1.3f, static_cast<float>(n), 0.26f, (n - 65) / 14.0f};
+            for (Slices played = ElectricPianoInSlices(chords, note); played.Next();) co_yield Slice{};
             co_yield Slice{};
           }
         }
         for (int n : chord) {
-          SoftPad(chords, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.07f, 0.0f});
+          const Note note{At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.07f, 0.0f};
+          for (Slices played = SoftPadInSlices(chords, note); played.Next();) co_yield Slice{};
           co_yield Slice{};
         }
         break;
       case ChordStyle::kPadAndPiano:
         for (int n : chord) {
-          SoftPad(chords, {At(bar, 0), barLength - 0.12f, static_cast<float>(n), 0.12f, (n - 65) / 12.0f});
+          const Note note{At(bar, 0), barLength - 0.12f, static_cast<float>(n), 0.12f, (n - 65) / 12.0f};
+          for (Slices played = SoftPadInSlices(chords, note); played.Next();) co_yield Slice{};
           co_yield Slice{};
         }
         for (int s : {0, 6, 10}) {
           for (int n : chord) {
-            ElectricPiano(chords, {At(bar, s), Sixteenths(s == 0 ? 5 : 3), static_cast<float>(n), s == 0 ? 0.22f : 0.16f, (n - 65) / 12.0f});
+            const Note note{At(bar, s), Sixteenths(s == 0 ? 5 : 3), static_cast<float>(n), s == 0 ? 0.22f : 0.16f, (n - 65) / 12.0f};
+            for (Slices played = ElectricPianoInSlices(chords, note); played.Next();) co_yield Slice{};
             co_yield Slice{};
           }
         }
@@ -335,11 +344,13 @@ class Composer {
         for (int s = 0; s < 16; ++s) {
           const int i = kPattern[s % 8];
           const int pitch = chord[static_cast<size_t>(i % 3)] + 12 * (i / 3);
-          Pluck(chords, {At(bar, s), Sixteenths(1), static_cast<float>(pitch), s % 4 == 0 ? 0.3f : 0.2f, s % 2 ? 0.45f : -0.45f}, 0.45f);
+          const Note note{At(bar, s), Sixteenths(1), static_cast<float>(pitch), s % 4 == 0 ? 0.3f : 0.2f, s % 2 ? 0.45f : -0.45f};
+          for (Slices played = PluckInSlices(chords, note, 0.45f); played.Next();) co_yield Slice{};
           co_yield Slice{};
         }
         for (int n : chord) {
-          SoftPad(chords, {At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.06f, 0.0f});
+          const Note note{At(bar, 0), barLength - 0.15f, static_cast<float>(n - 12), 0.06f, 0.0f};
+          for (Slices played = SoftPadInSlices(chords, note); played.Next();) co_yield Slice{};
           co_yield Slice{};
         }
         break;
@@ -420,24 +431,22 @@ class Composer {
     return notes;
   }
 
-  void LeadNote(Canvas& lead, const Played& n) {
+  Slices LeadNote(Canvas& lead, const Played& n) {
     const int tonic = song_.root + 24;
     Note note{At(n.bar, n.step), Sixteenths(n.length) * 0.8f, static_cast<float>(ScalePitch(tonic, n.index)), 1.0f, 0.1f};
     switch (song_.lead) {
       case LeadVoice::kLead:
         note.velocity = 0.3f;
-        Lead(lead, note);
-        break;
+        return LeadInSlices(lead, note);
       case LeadVoice::kPluck:
         note.velocity = 0.5f;
-        Pluck(lead, note, 0.75f);
-        break;
+        return PluckInSlices(lead, note, 0.75f);
       case LeadVoice::kBell:
         note.velocity = 0.26f;
         note.hold += 0.3f;
-        Bell(lead, note, 1.0f, 0.6f);
-        break;
+        return BellInSlices(lead, note, 1.0f, 0.6f);
     }
+    return {};
   }
 
   const Song& song_;

@@ -38,8 +38,9 @@ SoundBank::SoundBank(SoundBankBuild build)
 }
 
 SoundBank::~SoundBank() {
-  WaitForEffects();
-  slicing_.reset();  // nobody waits for it any more
+  if (!musicInSlices_) WaitForEffects();
+  slicing_.reset();  // nobody waits for them any more
+  effectSlices_.reset();
   JoinMusicWorker();
 }
 
@@ -53,7 +54,7 @@ void SoundBank::BuildEffects() {
 
 void SoundBank::WaitForEffects() const {
   if (musicInSlices_) {
-    while (BuildNextEffect()) {
+    while (StepEffects()) {
     }
     return;
   }
@@ -61,9 +62,15 @@ void SoundBank::WaitForEffects() const {
   if (worker_.joinable()) worker_.join();
 }
 
-bool SoundBank::BuildNextEffect() const {
+bool SoundBank::StepEffects() const {
   if (EffectsReady()) return false;
-  effects_.push_back(std::make_unique<AudioClip>(MakeSoundEffect(static_cast<SoundEffect>(effects_.size()))));
+  if (!effectSlices_) {
+    effectSlices_.emplace(MakeSoundEffectInSlices(static_cast<SoundEffect>(effects_.size()), effectBuilt_));
+  }
+  if (effectSlices_->Next()) return true;
+  effects_.push_back(std::make_unique<AudioClip>(std::move(*effectBuilt_)));
+  effectSlices_.reset();
+  effectBuilt_.reset();
   if (effects_.size() < static_cast<size_t>(kSoundEffectCount)) return true;
   effectsReady_.store(true, std::memory_order_release);
   return false;
@@ -134,11 +141,13 @@ void SoundBank::BuildSlices(double budgetSeconds) const {
   const auto inBudget = [&] {
     return budgetSeconds < 0.0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < budgetSeconds;
   };
-  // The effects first: the buttons of the first screen want theirs.
+  // The effects first: the buttons of the first screen want theirs. A frame that worked on them
+  // leaves the music for the next, so the two never share a budget.
   if (!EffectsReady() && budgetSeconds >= 0.0) {
     FrameStats::Note("effect_slice");
-    while (inBudget() && BuildNextEffect()) {
+    while (inBudget() && StepEffects()) {
     }
+    return;
   }
   if (!slicing_) return;
   FrameStats::Note("music_slice");

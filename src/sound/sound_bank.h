@@ -65,9 +65,11 @@ class SoundBank {
   // It must be the only one releasing clips on that mixer.
   void SetMixer(Mixer* mixer) { mixer_ = mixer; }
   // Each frame on the main thread: takes finished builds, hands back loops no longer wanted,
-  // frees those the mixer has let go. Never waits; a build in slices goes on for kSliceBudgetSeconds.
+  // frees those the mixer has let go. Never waits; a build in slices goes on for kSliceBudgetSeconds
+  // (a slice is a fraction of a millisecond: the clock is read after each), the effects first and
+  // the music only in frames that had no effect work.
   void Update() const;
-  static constexpr double kSliceBudgetSeconds = 0.004;
+  static constexpr double kSliceBudgetSeconds = 0.006;
   // Bytes of sample data in music loops the bank holds (built, or handed back and not yet freed).
   size_t MusicBytes() const;
 
@@ -84,8 +86,8 @@ class SoundBank {
   void TakeFinishedBuild() const;
   void JoinMusicWorker() const;
   void BuildSlices(double budgetSeconds) const;
-  // In slices: the next effect; true while more are left.
-  bool BuildNextEffect() const;
+  // In slices: the next slice of the effects; true while more are left.
+  bool StepEffects() const;
   void HandBackUnwanted() const;
 
   // Written by the worker until effectsReady_ turns true; read only after that (or after the join).
@@ -93,6 +95,9 @@ class SoundBank {
   mutable std::atomic<bool> effectsReady_{false};
   mutable std::mutex join_;
   mutable std::thread worker_;
+  // In slices: the effect being built (the next in effects_) and where it lands.
+  mutable std::optional<synth::Slices> effectSlices_;
+  mutable std::optional<AudioClip> effectBuilt_;
 
   const bool musicInBackground_;  // on a worker or in slices: RequestMusic never builds at once
   const bool musicInSlices_;

@@ -2,7 +2,10 @@
 // Relies on the synthesiser in engine/audio; each clip is deterministic, click-free and below full scale.
 #pragma once
 
+#include <optional>
+
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/slices.h"
 
 namespace Quillmoor {
 
@@ -28,5 +31,8 @@ inline constexpr int kSoundEffectCount = 15;
 
 const char* SoundEffectName(SoundEffect effect);
 AudioClip MakeSoundEffect(SoundEffect effect);
+// The same build a little at a time (a stop every few hundred frames of synthesis) for a thread
+// that must not stall; the clip lands in `out` once the last slice has run.
+synth::Slices MakeSoundEffectInSlices(SoundEffect effect, std::optional<AudioClip>& out);
 
 }  // namespace Quillmoor

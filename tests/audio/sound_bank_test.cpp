@@ -9,11 +9,15 @@
 #include <chrono>
 #include <thread>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/audio/mixer.h"
+#include "engine/audio/synth.h"
 
 namespace Quillmoor {
 namespace {
@@ -157,6 +161,40 @@ TEST_F(SoundBankTest, EffectsBuiltInTheBackgroundAreTheSame) {
   EXPECT_TRUE(background.EffectsReady());
 }
 
+uint64_t Fnv1a(const std::vector<float>& samples) {
+  uint64_t hash = 14695981039346656037ull;
+  for (float s : samples) {
+    unsigned char bytes[sizeof(float)];
+    std::memcpy(bytes, &s, sizeof bytes);
+    for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// Every clip as it was tuned, bit for bit. A change to how clips are built (slices, buffers, the
+// order of the work) must leave these alone; a change to a sound updates its line on purpose.
+TEST_F(SoundBankTest, EveryClipIsTheSoundItWasTunedTo) {
+  const std::vector<std::pair<std::string, uint64_t>> tuned = {
+      {"button", 0xec4344358ef0e676ull},           {"playerJump", 0x0bc8cc1581eea7a2ull},
+      {"normalBreakStack", 0x0a60ab1b366c2f0full}, {"immortalBreakStack", 0x27bd56e7f9685526ull},
+      {"collectCoinItem", 0x2d06c48038210fe6ull},  {"playerExploded", 0x98f787ccc048d03full},
+      {"levelCompleted", 0x04ad0253711a8f40ull},   {"levelFailed", 0x0242031ab371f202ull},
+      {"rewarded", 0x1c6ba385018a9a1dull},         {"tick", 0x71c4df7d6afd3ffdull},
+      {"unlock", 0x1f674f896c00ac5aull},           {"countdownTick", 0xc2403952bf00368bull},
+      {"timesUp", 0x199bd9a0412d5fa3ull},          {"immortalStart", 0xee50ea6071fee7fbull},
+      {"immortalEnding", 0xa34463cbe57b8d98ull},   {"music_morning", 0x64ee3e24c384f53eull},
+      {"music_breeze", 0xeeb5167ce9c1b55full},     {"music_bounce", 0xb181d01b7c3a1b30ull},
+      {"music_sunset", 0x0de15aad07710e0dull},     {"music_arcade", 0x34ab4f43c7e2de18ull},
+      {"music_skyline", 0xaa062f99b169a63bull},
+  };
+  ASSERT_EQ(tuned.size(), bank_->All().size());
+  for (const auto& [name, hash] : tuned) {
+    const AudioClip* clip = bank_->Find(name);
+    ASSERT_NE(clip, nullptr) << name;
+    EXPECT_EQ(Fnv1a(clip->Samples()), hash) << name;
+  }
+}
+
 TEST(SoundEffectsTest, BuildingAgainGivesTheSameSamples) {
   for (SoundEffect effect : {SoundEffect::kNormalBreakStack, SoundEffect::kRewarded}) {
     EXPECT_EQ(MakeSoundEffect(effect).Samples(), MakeSoundEffect(effect).Samples()) << SoundEffectName(effect);
@@ -227,18 +265,23 @@ TEST(SoundBankMusicTest, InSlicesALoopIsBuiltOverManyUpdatesAndIsTheSameLoop) {
   }
   ASSERT_NE(clip, nullptr);
   EXPECT_TRUE(bank.EffectsReady());
-  EXPECT_EQ(bank.Effect(SoundEffect::kRewarded).Samples(), MakeSoundEffect(SoundEffect::kRewarded).Samples());
+  for (int e = 0; e < kSoundEffectCount; ++e) {
+    const auto effect = static_cast<SoundEffect>(e);
+    EXPECT_EQ(bank.Effect(effect).Samples(), MakeSoundEffect(effect).Samples()) << SoundEffectName(effect);
+  }
   EXPECT_GT(updates, 2) << "the build did not spread over frames";
   EXPECT_EQ(clip->Samples(), MakeMusicLoop(2).Samples());
   EXPECT_FALSE(bank.MusicBuilt(4));  // the prefetch is next, not done
   EXPECT_EQ(bank.Music(4).Samples(), MakeMusicLoop(4).Samples());
 
-  // A builder stepped by hand stops often: a bar, a note, a mix, a few thousand frames at a time.
+  // A builder stepped by hand stops often: within every note and every pass over the loop, so the
+  // echo, reverb and finishing passes alone stop more than three times per kSliceFrames of loop.
   MusicLoopBuilder builder(1);
   int steps = 0;
   while (builder.Step()) ++steps;
-  EXPECT_GT(steps, 200);
-  EXPECT_EQ(builder.Take().Samples(), MakeMusicLoop(1).Samples());
+  const AudioClip sliced = builder.Take();
+  EXPECT_GT(steps, 3 * sliced.Frames() / synth::kSliceFrames);
+  EXPECT_EQ(sliced.Samples(), MakeMusicLoop(1).Samples());
 }
 
 // Loop A plays; the game moves on to B and then C. A may be freed only after the mixer has

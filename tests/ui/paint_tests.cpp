@@ -1,11 +1,14 @@
 // What gets drawn: group opacity, fill amounts (including the values callers really pass),
 // shapes and outlines, and the button tints.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/icon_canvas.h"
+#include "engine/ui/icons.h"
 #include "engine/ui/sprite.h"
 #include "ui_fixture.h"
 
@@ -154,6 +157,55 @@ TEST_F(PaintTest, ASpriteIsPaintedOnceWhenFirstDrawn) {
   Draw();
   EXPECT_EQ(painted, 1);
   EXPECT_EQ(sprite->pixels().size(), 8u * 8u * 4u);
+}
+
+// Painting ahead hands over pixels the sprite's own painter would have made; whichever comes
+// first wins, and the other is never run or is dropped.
+TEST(SpritePaintAheadTest, OfferedPixelsStandInForThePainterUntilItHasRun) {
+  int painted = 0;
+  const auto paint = [&painted] {
+    ++painted;
+    return std::vector<std::uint8_t>(4 * 4 * 4, 7);
+  };
+  const Sprite ahead(4, 4, paint);
+  EXPECT_FALSE(ahead.painted());
+  ahead.Offer(std::vector<std::uint8_t>(4 * 4 * 4, 9));
+  EXPECT_TRUE(ahead.painted());
+  EXPECT_EQ(ahead.pixels(), std::vector<std::uint8_t>(4 * 4 * 4, 9));
+  EXPECT_EQ(painted, 0);
+
+  const Sprite late(4, 4, paint);
+  EXPECT_EQ(late.pixels(), std::vector<std::uint8_t>(4 * 4 * 4, 7));
+  late.Offer(std::vector<std::uint8_t>(4 * 4 * 4, 9));
+  EXPECT_EQ(late.pixels(), std::vector<std::uint8_t>(4 * 4 * 4, 7));
+  EXPECT_EQ(painted, 1);
+}
+
+// An icon painted a few rows at a time (as the browser does, a little each frame) is the icon
+// painted at once, cut-outs and all.
+TEST(SpritePaintAheadTest, AnIconPaintedInBandsIsTheWholeIcon) {
+  IconCanvas k;
+  k.Circle({0.5f, 0.5f}, 0.4f);
+  k.Ring({0.5f, 0.5f}, 0.1f, 0.2f, 30.0f, 300.0f, true);
+  k.Capsule({0.1f, 0.9f}, {0.9f, 0.1f}, 0.05f);
+  constexpr int kSize = 48;
+  std::vector<std::uint8_t> banded(static_cast<std::size_t>(kSize) * kSize * 4, 255);
+  for (int row = 0; row < kSize; row += 7) k.PaintRows(banded, kSize, row, std::min(kSize, row + 7));
+  EXPECT_EQ(banded, k.ToPixels(kSize));
+}
+
+TEST(SpritePaintAheadTest, PaintingAheadEndsWithEveryIconAndTheSunburstPainted) {
+  int calls = 0;
+  while (PaintNextIcon() && calls < 100000) ++calls;
+  EXPECT_FALSE(PaintNextIcon());
+  for (std::size_t i = 0; i < kIconCount; ++i) {
+    const SpritePtr icon = IconSprite(static_cast<Icon>(i));
+    EXPECT_TRUE(icon->painted()) << IconName(static_cast<Icon>(i));
+    int covered = 0;
+    for (std::size_t a = 3; a < icon->pixels().size(); a += 4) covered += icon->pixels()[a] > 0;
+    EXPECT_GT(covered, 128 * 128 / 20) << IconName(static_cast<Icon>(i)) << " left blank";
+  }
+  EXPECT_TRUE(SunburstSprite()->painted());
 }
 
 TEST_F(PaintTest, ButtonsTintTheirGraphicForEachState) {

@@ -51,9 +51,9 @@ EM_JS(void, qm_count_frame, (double ms), {
 double g_lastStart = -1.0;
 double g_lastWork = 0.0;
 
-// No worker paints the icons ahead here: from the second frame on, as many as fit in a few
-// frames' time while the loading view waits for the download, then one a frame, so Home and the
-// views shown later do not wait for their pictures.
+// No worker paints the icons ahead here: a band of rows a call (a few milliseconds) from the second
+// frame on, and as many as fit in a few frames' time while the loading view waits for the download,
+// so Home and the views shown later do not wait for their pictures.
 bool g_iconsToPaint = true;
 constexpr double kWaitingPaintMs = 40.0;
 
@@ -69,9 +69,12 @@ void RunFrame(void*) {
   }
   // The frame that opened the first scene has drawn it too.
   if (!wasStarted && g_game->started()) EM_ASM(performance.mark('qm-first-scene-drawn'));
-  if (!first && g_iconsToPaint) g_iconsToPaint = Quillmoor::PaintNextIcon();
-  while (g_iconsToPaint && g_game->WaitingForContent() && emscripten_get_now() - start < kWaitingPaintMs) {
+  if (!first && g_iconsToPaint) {
+    Quillmoor::FrameStats::Note("icon_paint");
     g_iconsToPaint = Quillmoor::PaintNextIcon();
+    while (g_iconsToPaint && g_game->WaitingForContent() && emscripten_get_now() - start < kWaitingPaintMs) {
+      g_iconsToPaint = Quillmoor::PaintNextIcon();
+    }
   }
   g_lastWork = emscripten_get_now() - start;
   g_lastStart = start;

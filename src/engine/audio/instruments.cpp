@@ -1,5 +1,6 @@
 // Instruments: per-note synthesis loops. Envelopes and moving cutoffs run at control rate (synth::Control)
-// and pans are taken once per note, which keeps building all the music at start-up quick.
+// and pans are taken once per note, which keeps building all the music at start-up quick. Each loop
+// stops every kSliceFrames frames, so that a long note (a bar of pad) never holds a frame up.
 // Relies on synth.h.
 #include "engine/audio/instruments.h"
 
@@ -27,7 +28,7 @@ struct Phase {
 
 }  // namespace
 
-void PluckBass(Canvas& canvas, const Note& note) {
+Slices PluckBassInSlices(Canvas& canvas, Note note) {
   const Adsr env{0.004f, 0.35f, 0.55f, 0.06f};
   const float hz = NoteHz(note.midi);
   Osc saw(Shape::kSaw);
@@ -41,10 +42,11 @@ void PluckBass(Canvas& canvas, const Note& note) {
     if (i % kRetune == 0) filter.Set(180.0f + 1600.0f * note.velocity * Decay(static_cast<float>(i) / kRate, 0.3f), 1.1f);
     const float raw = 0.55f * saw.Next(hz) + 0.6f * sub.Next(hz);
     canvas.Add(start + i, filter.Process(raw).low * level.Next(), pan);
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
 }
 
-void ElectricPiano(Canvas& canvas, const Note& note) {
+Slices ElectricPianoInSlices(Canvas& canvas, Note note) {
   const Adsr env{0.002f, 1.1f, 0.25f, 0.3f};
   const float hz = NoteHz(note.midi);
   const PanGain pan = Pan(note.pan);
@@ -61,10 +63,11 @@ void ElectricPiano(Canvas& canvas, const Note& note) {
     const float mod = SinCycle(modulator.Next(hz)) * index.Next() + SinCycle(tine.Next(14.0f * hz)) * tineIndex.Next();
     const float v = SinCycle(carrier.Next(hz) + mod * (1.0f / (2.0f * kPi)));
     canvas.Add(start + i, v * level.Next(), pan);
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
 }
 
-void SoftPad(Canvas& canvas, const Note& note) {
+Slices SoftPadInSlices(Canvas& canvas, Note note) {
   const Adsr env{0.3f, 0.6f, 0.75f, 0.5f};
   const float hz = NoteHz(note.midi);
   std::array<Osc, 3> saws = {Osc(Shape::kSaw, 0.0f), Osc(Shape::kSaw, 0.33f), Osc(Shape::kSaw, 0.66f)};
@@ -82,10 +85,11 @@ void SoftPad(Canvas& canvas, const Note& note) {
     for (size_t k = 0; k < saws.size(); ++k) raw += saws[k].Next(hz * detune[k]);
     const float v = filter.Process(raw * 0.33f).low * level.Next();
     canvas.Add(start + i, v * left, v * right);
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
 }
 
-void Lead(Canvas& canvas, const Note& note) {
+Slices LeadInSlices(Canvas& canvas, Note note) {
   const Adsr env{0.01f, 0.2f, 0.65f, 0.12f};
   const float hz = NoteHz(note.midi);
   Osc square(Shape::kSquare);
@@ -103,10 +107,11 @@ void Lead(Canvas& canvas, const Note& note) {
     if (i % kRetune == 0) filter.Set(1400.0f + 2600.0f * Decay(static_cast<float>(i) / kRate, 0.25f), 0.8f);
     const float raw = 0.45f * square.Next(f) + 0.7f * triangle.Next(f);
     canvas.Add(start + i, filter.Process(raw).low * level.Next(), pan);
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
 }
 
-void Pluck(Canvas& canvas, const Note& note, float brightness) {
+Slices PluckInSlices(Canvas& canvas, Note note, float brightness) {
   const float hz = NoteHz(note.midi);
   const float period = kRate / hz;
   const auto size = static_cast<size_t>(period) + 2;
@@ -140,10 +145,11 @@ void Pluck(Canvas& canvas, const Note& note, float brightness) {
     previous = delayed;
     write = (write + 1) % size;
     canvas.Add(start + i, delayed * level.Next(), pan);
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
 }
 
-void Bell(Canvas& canvas, const Note& note, float ratio, float brightness) {
+Slices BellInSlices(Canvas& canvas, Note note, float ratio, float brightness) {
   const float hz = NoteHz(note.midi);
   const float ring = std::max(note.hold, 0.1f);
   const PanGain pan = Pan(note.pan);
@@ -156,10 +162,11 @@ void Bell(Canvas& canvas, const Note& note, float ratio, float brightness) {
   for (int64_t i = 0; i < length; ++i) {
     const float v = SinCycle(carrier.Next(hz) + index.Next() * SinCycle(modulator.Next(ratio * hz)));
     canvas.Add(start + i, v * level.Next(), pan);
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
 }
 
-void Brass(Canvas& canvas, const Note& note) {
+Slices BrassInSlices(Canvas& canvas, Note note) {
   const Adsr env{0.02f, 0.25f, 0.7f, 0.15f};
   const float hz = NoteHz(note.midi);
   Osc a(Shape::kSaw);
@@ -174,10 +181,11 @@ void Brass(Canvas& canvas, const Note& note) {
     if (i % kRetune == 0) filter.Set(500.0f + 3200.0f * l * note.velocity, 1.2f);
     const float raw = 0.5f * (a.Next(hz) + b.Next(hz * 1.003f));
     canvas.Add(start + i, filter.Process(raw).low * l * note.velocity, pan);
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
 }
 
-void Kick(Canvas& canvas, double start, float velocity) {
+Slices KickInSlices(Canvas& canvas, double start, float velocity) {
   const int64_t s = Frames(start);
   const int64_t length = Frames(0.4);
   Phase phase;
@@ -190,10 +198,11 @@ void Kick(Canvas& canvas, double start, float velocity) {
   for (int64_t i = 0; i < length; ++i) {
     const float v = SinCycle(phase.Next(pitch.Next())) * body.Next() + click.Lowpass(rng.Bipolar()) * tick.Next();
     canvas.Add(s + i, v, v);
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
 }
 
-void Snare(Canvas& canvas, double start, float velocity, uint32_t seed) {
+Slices SnareInSlices(Canvas& canvas, double start, float velocity, uint32_t seed) {
   const int64_t s = Frames(start);
   const int64_t length = Frames(0.25);
   Rng rng(seed);
@@ -208,10 +217,11 @@ void Snare(Canvas& canvas, double start, float velocity, uint32_t seed) {
     const Svf::Out n = band.Process(rng.Bipolar());
     const float v = (n.band + 0.3f * n.high) * noiseLevel.Next() + tone.Next(pitch.Next()) * bodyLevel.Next();
     canvas.Add(s + i, v, pan);
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
 }
 
-void HiHat(Canvas& canvas, double start, float velocity, bool open, float pan) {
+Slices HiHatInSlices(Canvas& canvas, double start, float velocity, bool open, float pan) {
   // Six squares at unrelated pitches make the metallic spread a noise hat lacks.
   static constexpr std::array<float, 6> kPartials = {205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
   std::array<Osc, 6> oscs = {Osc(Shape::kSquare), Osc(Shape::kSquare), Osc(Shape::kSquare),
@@ -227,10 +237,11 @@ void HiHat(Canvas& canvas, double start, float velocity, bool open, float pan) {
     float raw = 0.0f;
     for (size_t k = 0; k < oscs.size(); ++k) raw += oscs[k].Next(kPartials[k] * 1.7f);
     canvas.Add(s + i, high.Process(raw).high * level.Next(), gain);
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
 }
 
-void Shaker(Canvas& canvas, double start, float velocity, uint32_t seed, float pan) {
+Slices ShakerInSlices(Canvas& canvas, double start, float velocity, uint32_t seed, float pan) {
   Rng rng(seed);
   Svf band;
   band.Set(6000.0f, 1.2f);
@@ -238,7 +249,26 @@ void Shaker(Canvas& canvas, double start, float velocity, uint32_t seed, float p
   Control level([&](float t) { return Rise(t, 0.02f) * Decay(t, 0.09f) * velocity; });
   const int64_t s = Frames(start);
   const int64_t length = Frames(0.09);
-  for (int64_t i = 0; i < length; ++i) canvas.Add(s + i, band.Process(rng.Bipolar()).band * level.Next(), gain);
+  for (int64_t i = 0; i < length; ++i) {
+    canvas.Add(s + i, band.Process(rng.Bipolar()).band * level.Next(), gain);
+    if (SliceEndsAfter(i)) co_yield Slice{};
+  }
+}
+
+void PluckBass(Canvas& canvas, const Note& note) { PluckBassInSlices(canvas, note).RunAll(); }
+void ElectricPiano(Canvas& canvas, const Note& note) { ElectricPianoInSlices(canvas, note).RunAll(); }
+void SoftPad(Canvas& canvas, const Note& note) { SoftPadInSlices(canvas, note).RunAll(); }
+void Lead(Canvas& canvas, const Note& note) { LeadInSlices(canvas, note).RunAll(); }
+void Pluck(Canvas& canvas, const Note& note, float brightness) { PluckInSlices(canvas, note, brightness).RunAll(); }
+void Bell(Canvas& canvas, const Note& note, float ratio, float brightness) { BellInSlices(canvas, note, ratio, brightness).RunAll(); }
+void Brass(Canvas& canvas, const Note& note) { BrassInSlices(canvas, note).RunAll(); }
+void Kick(Canvas& canvas, double start, float velocity) { KickInSlices(canvas, start, velocity).RunAll(); }
+void Snare(Canvas& canvas, double start, float velocity, uint32_t seed) { SnareInSlices(canvas, start, velocity, seed).RunAll(); }
+void HiHat(Canvas& canvas, double start, float velocity, bool open, float pan) {
+  HiHatInSlices(canvas, start, velocity, open, pan).RunAll();
+}
+void Shaker(Canvas& canvas, double start, float velocity, uint32_t seed, float pan) {
+  ShakerInSlices(canvas, start, velocity, seed, pan).RunAll();
 }
 
 }  // namespace Quillmoor::synth

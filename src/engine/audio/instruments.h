@@ -1,5 +1,7 @@
 // Instruments for generated music and jingles: each renders one note (or drum hit) into a Canvas.
-// Relies on synth.h; notes are rendered while clips are built at start-up, never during play.
+// Relies on synth.h; notes are rendered while clips are built, never by the mixer. Each has a form
+// in slices (a stop every kSliceFrames frames; the note is copied, the canvas must outlive the
+// slices) for builds spread over frames, and a plain one that runs it through.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +38,17 @@ void Kick(Canvas& canvas, double start, float velocity);
 void Snare(Canvas& canvas, double start, float velocity, uint32_t seed);
 void HiHat(Canvas& canvas, double start, float velocity, bool open, float pan);
 void Shaker(Canvas& canvas, double start, float velocity, uint32_t seed, float pan);
+
+Slices PluckBassInSlices(Canvas& canvas, Note note);
+Slices ElectricPianoInSlices(Canvas& canvas, Note note);
+Slices SoftPadInSlices(Canvas& canvas, Note note);
+Slices LeadInSlices(Canvas& canvas, Note note);
+Slices PluckInSlices(Canvas& canvas, Note note, float brightness);
+Slices BellInSlices(Canvas& canvas, Note note, float ratio, float brightness = 1.0f);
+Slices BrassInSlices(Canvas& canvas, Note note);
+Slices KickInSlices(Canvas& canvas, double start, float velocity);
+Slices SnareInSlices(Canvas& canvas, double start, float velocity, uint32_t seed);
+Slices HiHatInSlices(Canvas& canvas, double start, float velocity, bool open, float pan);
+Slices ShakerInSlices(Canvas& canvas, double start, float velocity, uint32_t seed, float pan);
 
 }  // namespace Quillmoor::synth

@@ -179,10 +179,8 @@ void Canvas::Mix(const Canvas& other, int64_t offset, float gain, int64_t from, 
 
 namespace {
 
-// A stop every kSliceFrames frames of a stateful process; plain zeroing and summing costs less a
-// frame, so a few times as many.
-constexpr int64_t kSliceFrames = 4096;
-constexpr int64_t kCopySliceFrames = 8 * kSliceFrames;
+// Plain zeroing and summing costs less a frame than a stateful process: many more between stops.
+constexpr int64_t kCopySliceFrames = 16 * kSliceFrames;
 
 }  // namespace
 
@@ -219,19 +217,14 @@ Slices RunStereoInSlices(Canvas& canvas, double memorySeconds, Process& process)
       float l = canvas.Frame(i)[0];
       float r = canvas.Frame(i)[1];
       process(l, r);
-      if ((i + 1) % kSliceFrames == 0) co_yield Slice{};
+      if (SliceEndsAfter(i)) co_yield Slice{};
     }
   }
   for (int64_t i = 0; i < canvas.Frames(); ++i) {
     float* f = canvas.Frame(i);
     process(f[0], f[1]);
-    if ((i + 1) % kSliceFrames == 0) co_yield Slice{};
+    if (SliceEndsAfter(i)) co_yield Slice{};
   }
-}
-
-template <typename Process>
-void RunStereo(Canvas& canvas, double memorySeconds, Process&& process) {
-  RunStereoInSlices(canvas, memorySeconds, process).RunAll();
 }
 
 class Delay {
@@ -356,14 +349,17 @@ void Reverb(Canvas& canvas, float roomSize, float damping, float wet) {
   ReverbInSlices(canvas, roomSize, damping, wet).RunAll();
 }
 
-void Soften(Canvas& canvas, float cutoffHz) {
+Slices SoftenInSlices(Canvas& canvas, float cutoffHz) {
   std::array<OnePole, 4> poles{};
   for (OnePole& p : poles) p.Set(cutoffHz);
-  RunStereo(canvas, 0.05, [&](float& l, float& r) {
+  auto process = [&](float& l, float& r) {
     l = poles[1].Lowpass(poles[0].Lowpass(l));
     r = poles[3].Lowpass(poles[2].Lowpass(r));
-  });
+  };
+  for (Slices pass = RunStereoInSlices(canvas, 0.05, process); pass.Next();) co_yield Slice{};
 }
+
+void Soften(Canvas& canvas, float cutoffHz) { SoftenInSlices(canvas, cutoffHz).RunAll(); }
 
 Slices FinishInSlices(Canvas& canvas, float peak, float fadeInSeconds, float fadeOutSeconds) {
   OnePole dcL;
@@ -379,13 +375,13 @@ Slices FinishInSlices(Canvas& canvas, float peak, float fadeInSeconds, float fad
   float highest = 0.0f;
   for (size_t i = 0; i < data.size(); ++i) {
     highest = std::max(highest, std::fabs(data[i]));
-    if ((i + 1) % (2 * kSliceFrames) == 0) co_yield Slice{};
+    if ((i + 1) % (2 * kCopySliceFrames) == 0) co_yield Slice{};
   }
   if (highest > 0.0f) {
     const float gain = peak / highest;
     for (size_t i = 0; i < data.size(); ++i) {
       data[i] *= gain;
-      if ((i + 1) % (2 * kSliceFrames) == 0) co_yield Slice{};
+      if ((i + 1) % (2 * kCopySliceFrames) == 0) co_yield Slice{};
     }
   }
   if (canvas.Circular()) co_return;

@@ -21,6 +21,11 @@ inline constexpr float kPi = 3.14159265358979f;
 float NoteHz(float midi);
 inline int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(seconds * kAudioSampleRate)); }
 
+// Frames of a stateful process (a note, an echo, a reverb) between two stops of a build in slices:
+// a fraction of a millisecond here, a few milliseconds at a phone's pace in the browser.
+inline constexpr int64_t kSliceFrames = 1024;
+inline bool SliceEndsAfter(int64_t frame) { return (frame + 1) % kSliceFrames == 0; }
+
 namespace detail {
 inline constexpr int kSineTableSize = 2048;
 // One cycle of sine plus a guard entry, built on first use.
@@ -200,6 +205,7 @@ Slices MixInSlices(Canvas& into, const Canvas& other, int64_t offset, float gain
 
 // Gentle 12 dB/octave low-pass over the whole canvas, to take the fizz off noise-based sounds.
 void Soften(Canvas& canvas, float cutoffHz);
+Slices SoftenInSlices(Canvas& canvas, float cutoffHz);
 
 // Finishing: removes DC (20 Hz high-pass), scales the peak to `peak`, and for a plain canvas fades the first
 // and last few milliseconds so the clip starts and ends at rest. A circular canvas keeps its ends joined.

@@ -6,6 +6,8 @@
 
 #include "engine/core/file_read.h"
 
+#include "engine/core/frame_stats.h"
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #pragma GCC diagnostic push
@@ -98,6 +100,8 @@ const BakedGlyph& GlyphCache::Get(FontStyle style, int pixelSize, int glyph) {
                             static_cast<std::uint32_t>(glyph);
   auto it = baked_.find(key);
   if (it != baked_.end() && it->second.ok) return it->second;
+  // Named in the frame report: a heading's first bake at a large size is the costliest UI work.
+  FrameStats::Note("glyph_bake");
   BakedGlyph b;
   int w = 0, h = 0;
   f->Rasterize(glyph, f->Scale(static_cast<float>(pixelSize)), scratch_, w, h, b.xoff, b.yoff);

@@ -24,6 +24,8 @@ std::atomic<std::uint64_t> g_nextSpriteId{1};
 Sprite::Sprite(int width, int height, std::vector<std::uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)), id_(g_nextSpriteId.fetch_add(1)) {
   pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+  std::call_once(painted_, [] {});
+  ready_.store(true, std::memory_order_release);
 }
 
 Sprite::Sprite(int width, int height, std::function<std::vector<std::uint8_t>()> paint)
@@ -33,8 +35,18 @@ const std::vector<std::uint8_t>& Sprite::pixels() const {
   std::call_once(painted_, [this] {
     if (paint_) pixels_ = std::exchange(paint_, nullptr)();
     pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    ready_.store(true, std::memory_order_release);
   });
   return pixels_;
+}
+
+void Sprite::Offer(std::vector<std::uint8_t> rgba) const {
+  std::call_once(painted_, [this, &rgba] {
+    paint_ = nullptr;
+    pixels_ = std::move(rgba);
+    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    ready_.store(true, std::memory_order_release);
+  });
 }
 
 void Image::SetSprite(SpritePtr sprite) {

@@ -118,8 +118,13 @@ bool IconCanvas::Inside(const Shape& s, glm::vec2 p) {
 SpritePtr IconCanvas::ToSprite(int size) const { return std::make_shared<Sprite>(size, size, ToPixels(size)); }
 
 std::vector<std::uint8_t> IconCanvas::ToPixels(int size) const {
-  constexpr int kGrid = 4;
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 255);
+  PaintRows(rgba, size, 0, size);
+  return rgba;
+}
+
+void IconCanvas::PaintRows(std::vector<std::uint8_t>& rgba, int size, int fromRow, int toRow) const {
+  constexpr int kGrid = 4;
   const float inv = 1.0f / static_cast<float>(size * kGrid);
   // Only the shapes whose bounds reach a pixel take part, in their order: first those of the row,
   // then of the pixel. A pixel no shape reaches stays clear without a sample.
@@ -127,7 +132,7 @@ std::vector<std::uint8_t> IconCanvas::ToPixels(int size) const {
   std::vector<const Shape*> here;
   row.reserve(shapes_.size());
   here.reserve(shapes_.size());
-  for (int y = 0; y < size; ++y) {
+  for (int y = fromRow; y < toRow; ++y) {
     const float ylo = static_cast<float>(y) / size, yhi = static_cast<float>(y + 1) / size;
     row.clear();
     for (const Shape& s : shapes_) {
@@ -158,7 +163,6 @@ std::vector<std::uint8_t> IconCanvas::ToPixels(int size) const {
           static_cast<std::uint8_t>((covered * 255 + (kGrid * kGrid) / 2) / (kGrid * kGrid));
     }
   }
-  return rgba;
 }
 
 }  // namespace Quillmoor

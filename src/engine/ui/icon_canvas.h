@@ -27,6 +27,9 @@ class IconCanvas {
   // Rasterises at `size` x `size` pixels with 4x4 samples a pixel.
   SpritePtr ToSprite(int size) const;
   std::vector<std::uint8_t> ToPixels(int size) const;
+  // The same for rows [fromRow, toRow) only, into `rgba` (size*size*4 bytes, white): a picture
+  // painted a band at a time comes out as ToPixels makes it.
+  void PaintRows(std::vector<std::uint8_t>& rgba, int size, int fromRow, int toRow) const;
 
  private:
   enum class Kind { Circle, Ellipse, Ring, Polygon, Capsule, RoundRect };

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -46,7 +46,7 @@ void Slash(IconCanvas& k, glm::vec2 a, glm::vec2 b) {
   k.Capsule(a, b, 0.05f);
 }
 
-std::vector<std::uint8_t> Draw(Icon icon) {
+IconCanvas Shapes(Icon icon) {
   IconCanvas k;
   const glm::vec2 c(0.5f, 0.5f);
   switch (icon) {
@@ -169,7 +169,24 @@ std::vector<std::uint8_t> Draw(Icon icon) {
                  {0.14f, 0.59f}});
       break;
   }
-  return k.ToPixels(kIconPixels);
+  return k;
+}
+
+constexpr int kSunburstPixels = 256;
+
+void PaintSunburstRows(std::vector<std::uint8_t>& rgba, int fromRow, int toRow) {
+  constexpr int kSize = kSunburstPixels, kRays = 16;
+  for (int y = fromRow; y < toRow; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / kSize - 0.5f, dy = (static_cast<float>(y) + 0.5f) / kSize - 0.5f;
+      const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
+      const float turns = (std::atan2(dy, dx) / (2.0f * kPi) + 0.5f) * kRays;
+      // Soft-edged wedges: a smooth square wave of the angle, faded out towards the rim.
+      const float wave = std::clamp((std::sin(turns * 2.0f * kPi) + 0.2f) * 4.0f, 0.0f, 1.0f);
+      const float fade = std::clamp((1.0f - r) * 3.0f, 0.0f, 1.0f);
+      rgba[(static_cast<std::size_t>(y) * kSize + x) * 4 + 3] = static_cast<std::uint8_t>(wave * fade * 255.0f);
+    }
+  }
 }
 
 }  // namespace
@@ -179,7 +196,7 @@ SpritePtr IconSprite(Icon icon) {
   static std::mutex lock;
   std::lock_guard<std::mutex> hold(lock);
   SpritePtr& s = made[static_cast<std::size_t>(icon)];
-  if (!s) s = std::make_shared<Sprite>(kIconPixels, kIconPixels, [icon] { return Draw(icon); });
+  if (!s) s = std::make_shared<Sprite>(kIconPixels, kIconPixels, [icon] { return Shapes(icon).ToPixels(kIconPixels); });
   return s;
 }
 
@@ -196,31 +213,51 @@ SpritePtr SunburstSprite() {
   static std::mutex lock;
   std::lock_guard<std::mutex> hold(lock);
   if (made) return made;
-  constexpr int kSize = 256, kRays = 16;
-  made = std::make_shared<Sprite>(kSize, kSize, [] {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize) * kSize * 4, 255);
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
-        const float dx = (static_cast<float>(x) + 0.5f) / kSize - 0.5f, dy = (static_cast<float>(y) + 0.5f) / kSize - 0.5f;
-        const float r = std::sqrt(dx * dx + dy * dy) * 2.0f;
-        const float turns = (std::atan2(dy, dx) / (2.0f * kPi) + 0.5f) * kRays;
-        // Soft-edged wedges: a smooth square wave of the angle, faded out towards the rim.
-        const float wave = std::clamp((std::sin(turns * 2.0f * kPi) + 0.2f) * 4.0f, 0.0f, 1.0f);
-        const float fade = std::clamp((1.0f - r) * 3.0f, 0.0f, 1.0f);
-        rgba[(static_cast<std::size_t>(y) * kSize + x) * 4 + 3] = static_cast<std::uint8_t>(wave * fade * 255.0f);
-      }
-    }
+  made = std::make_shared<Sprite>(kSunburstPixels, kSunburstPixels, [] {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSunburstPixels) * kSunburstPixels * 4, 255);
+    PaintSunburstRows(rgba, 0, kSunburstPixels);
     return rgba;
   });
   return made;
 }
 
 bool PaintNextIcon() {
-  static std::atomic<std::size_t> next{0};
-  const std::size_t i = next.fetch_add(1);
-  if (i < kIconCount) IconSprite(static_cast<Icon>(i))->pixels();
-  if (i == kIconCount) SunburstSprite()->pixels();
-  return i < kIconCount;
+  // One caller at a time paints ahead (the desktop's worker, the browser's frames); what a view
+  // draws first it paints itself, and the part painted here is then dropped.
+  static std::mutex lock;
+  static std::size_t next = 0;  // the icons in order, then the sunburst
+  static int row = 0;
+  static IconCanvas shapes;
+  static std::vector<std::uint8_t> rgba;
+  std::lock_guard<std::mutex> hold(lock);
+  const auto start = std::chrono::steady_clock::now();
+  const auto inBudget = [&] { return std::chrono::steady_clock::now() - start < kPaintAheadBudget; };
+  while (next <= kIconCount) {
+    const bool sunburst = next == kIconCount;
+    const SpritePtr sprite = sunburst ? SunburstSprite() : IconSprite(static_cast<Icon>(next));
+    const int size = sprite->width();
+    if (sprite->painted()) {
+      ++next;
+      row = 0;
+      continue;
+    }
+    if (!inBudget()) return true;
+    if (row == 0) {
+      rgba.assign(static_cast<std::size_t>(size) * size * 4, 255);
+      if (!sunburst) shapes = Shapes(static_cast<Icon>(next));
+    }
+    while (row < size && inBudget()) {
+      if (sunburst) PaintSunburstRows(rgba, row, row + 1);
+      else shapes.PaintRows(rgba, size, row, row + 1);
+      ++row;
+    }
+    if (row < size) return true;
+    sprite->Offer(std::move(rgba));
+    rgba.clear();
+    row = 0;
+    ++next;
+  }
+  return false;
 }
 
 }  // namespace Quillmoor

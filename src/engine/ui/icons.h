@@ -2,6 +2,7 @@
 // edges, tinted by the Image that shows them. Made on first use and shared; painted when first drawn.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 #include "engine/ui/sprite.h"
@@ -18,9 +19,12 @@ constexpr std::size_t kIconCount = 20;
 SpritePtr IconSprite(Icon icon);
 const char* IconName(Icon icon);
 
-// Paints the next of the icons and the sunburst in turn (nothing if it is painted already); false
-// once all are. Each is otherwise painted when first drawn: painting them ahead, on a worker or one
-// a frame after the first, keeps a view shown later from waiting for its pictures.
+// Paints the icons and the sunburst ahead of need, in turn, for about kPaintAheadBudget a call
+// (a picture can take tens of milliseconds at a phone's pace, so it is painted a band of rows at a
+// time); false once all are. Each is otherwise painted when first drawn: painting them ahead, on a
+// worker or a little each frame after the first, keeps a view shown later from waiting for its
+// pictures.
+inline constexpr std::chrono::microseconds kPaintAheadBudget{3000};
 bool PaintNextIcon();
 
 // Decorative rays about the centre (the end view's turning sunburst): alternating opaque and

@@ -2,6 +2,7 @@
 // RGBA and packed into the UI atlas the first time it is drawn.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,11 @@ class Sprite {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<std::uint8_t>& pixels() const;
+  // True once the pixels exist (never waits).
+  bool painted() const { return ready_.load(std::memory_order_acquire); }
+  // Pixels painted elsewhere, the same `paint` would make (a picture painted ahead a part at a
+  // time); ignored if the sprite has its pixels already.
+  void Offer(std::vector<std::uint8_t> rgba) const;
   // Unique for the program's run (atlas placements are keyed by it, not by address).
   std::uint64_t id() const { return id_; }
 
@@ -29,6 +35,7 @@ class Sprite {
   mutable std::once_flag painted_;
   mutable std::function<std::vector<std::uint8_t>()> paint_;
   mutable std::vector<std::uint8_t> pixels_;
+  mutable std::atomic<bool> ready_{false};
   std::uint64_t id_;
 };
 

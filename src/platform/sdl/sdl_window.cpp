@@ -204,6 +204,14 @@ void SdlWindow::PollInput() {
 
 void SdlWindow::RequestCapture(std::string path) { capturePath_ = std::move(path); }
 
+void SdlWindow::WarmUp() {
+  // A software GL compiles each shader for the states it is drawn with at its first draw, and the
+  // scene's meshes and the UI atlas go up then too: tens of milliseconds that would otherwise land
+  // in the first frame. Drawn into the back buffer, which the first frame draws over before it is
+  // shown.
+  if (renderer_) renderer_->Render();
+}
+
 void SdlWindow::Present() {
   if (!capturePath_.empty()) {
     // Before the swap the back buffer still holds the finished frame.
@@ -227,6 +235,7 @@ WindowLoopResult RunWindowLoop(Engine& engine, SdlWindow& window, const WindowLo
   Uint64 last = SDL_GetPerformanceCounter();
   // A window's run reports its frame times (headless runs never do, so their traces stay the same).
   FrameStats::Enable(true);
+  window.WarmUp();
   while (!window.quitRequested() && (options.frames < 0 || result.framesRun < options.frames)) {
     const bool lastFrame = options.frames > 0 && result.framesRun + 1 == options.frames;
     if (lastFrame && !options.screenshotPath.empty()) window.RequestCapture(options.screenshotPath);

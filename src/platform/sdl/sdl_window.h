@@ -46,6 +46,8 @@ class SdlWindow : public EngineSystem {
   void RequestQuit() { quit_ = true; }
   // Captures the finished frame at the next Present, before the buffers swap.
   void RequestCapture(std::string path);
+  // Draws the scene as it stands once, unseen, before the first frame (see the source).
+  void WarmUp();
   // Result of the last requested capture (ok false until one was taken).
   const CaptureResult& lastCapture() const { return lastCapture_; }
   // How long the last buffer swap took (where a software rasteriser does its drawing).
