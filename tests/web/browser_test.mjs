@@ -7,11 +7,11 @@
 // over fetch through the desktop client's rules. Prints frame rate and start-up figures, and leaves
 // screenshots in the output folder.
 // Usage: node --experimental-websocket tests/web/browser_test.mjs BUILD_DIR OUT_DIR
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { element, launchBrowser, serveFolder } from './cdp.mjs';
+import { element, launchBrowser, removeProfile, serveFolder } from './cdp.mjs';
 import { decodePng } from './png.mjs';
 
 const [buildDir, outDir] = process.argv.slice(2);
@@ -147,7 +147,7 @@ async function shapeScenario({ width, height, scale, insets }) {
     check(hud.length === 0, `${shape}: the tutorial and the HUD's level inside the safe area (missing: ${hud.join(', ') || 'none'})`);
   } finally {
     await b.close();
-    rmSync(shapeProfile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+    removeProfile(shapeProfile);
   }
 }
 
@@ -177,7 +177,7 @@ async function sidewaysScenario() {
       `a phone held sideways shows "${text.split('\n')[0]}" and play waits; upright, Home comes (${shown} then ${after})`);
   } finally {
     await b.close();
-    rmSync(sidewaysProfile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+    removeProfile(sidewaysProfile);
   }
 }
 
@@ -210,7 +210,7 @@ async function contentFailureScenario() {
       delete mainRoutes['/quillmoor-content.data'];
       await b.close();
       await sleep(500);
-      rmSync(failProfile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+      removeProfile(failProfile);
     }
   }
 }
@@ -311,7 +311,7 @@ async function probeHttpClient() {
   } finally {
     await probe.close();
     await probeServer.close();
-    rmSync(probeProfile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+    removeProfile(probeProfile);
   }
 }
 
@@ -649,7 +649,7 @@ try {
 } finally {
   if (browser) await browser.close();
   await server.close();
-  rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+  removeProfile(profile);
 }
 console.log(`browser: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);

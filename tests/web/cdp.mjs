@@ -2,6 +2,7 @@
 // Chromium (SwiftShader WebGL2) started with a profile folder of the test's choosing, and one page
 // driven over its WebSocket. Needs Node 20 started with --experimental-websocket (or a later Node).
 import { spawn } from 'node:child_process';
+import { rmSync } from 'node:fs';
 
 // The page's own server (precompressed files, revalidation), shared with `scripts/build-web --serve`.
 export { serveFolder } from '../../scripts/serve-web.mjs';
@@ -14,7 +15,9 @@ export async function launchBrowser(profile, { width = 360, height = 740, scale 
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
     `--user-data-dir=${profile}`, '--remote-debugging-port=0', `--window-size=${width},${height}`, 'about:blank',
   ];
-  const proc = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  // A process group of its own, so that closing ends its helper processes too: they write to the
+  // profile until they exit.
+  const proc = spawn('chromium', args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
   const endpoint = await new Promise((resolve, reject) => {
     let text = '';
     const timer = setTimeout(() => reject(new Error('chromium did not open its DevTools port:\n' + text)), 30000);
@@ -33,10 +36,23 @@ export async function launchBrowser(profile, { width = 360, height = 740, scale 
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   const close = async () => {
     page.socket.close();
-    proc.kill('SIGTERM');
-    await new Promise((r) => (proc.exitCode !== null ? r() : proc.on('exit', r)));
+    const group = (signal) => { try { process.kill(-proc.pid, signal); return true; } catch { return false; } };
+    group('SIGTERM');
+    await new Promise((r) => (proc.exitCode !== null || proc.signalCode !== null ? r() : proc.on('exit', r)));
+    for (let i = 0; i < 50 && group(0); i++) await new Promise((r) => setTimeout(r, 100));
+    group('SIGKILL');
   };
   return { page, close };
+}
+
+// Removes a browser profile folder. One that cannot be removed is left with a note: a stray
+// temporary folder is no fault of the page's.
+export function removeProfile(dir) {
+  try {
+    rmSync(dir, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+  } catch (e) {
+    console.log(`note: profile ${dir} left behind (${e.code || e.message})`);
+  }
 }
 
 // The CSS position of the shown UI element called `name`, waiting for it up to `ms`.

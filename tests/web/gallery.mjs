@@ -3,11 +3,11 @@
 // walks Home, its side buttons, the daily reward, the leaderboard, the ball shop, the tutorial, play
 // and the end of the first level by pressing buttons by name, and fails only when one is missing.
 // Usage: node --experimental-websocket tests/web/gallery.mjs BUILD_DIR OUT_DIR
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { element, launchBrowser, serveFolder } from './cdp.mjs';
+import { element, launchBrowser, removeProfile, serveFolder } from './cdp.mjs';
 
 const [buildDir, outDir] = process.argv.slice(2);
 if (!buildDir || !outDir) {
@@ -82,7 +82,7 @@ try {
       console.log(`gallery: ${shape.name} done`);
     } finally {
       await close();
-      rmSync(profile, { recursive: true, force: true, maxRetries: 10 });
+      removeProfile(profile);
     }
   }
 } finally {

@@ -7,11 +7,11 @@
 //     has each file's arrival and the page's own marks;
 //   the game's own frame_stats lines for a session of LEVELS levels played by the bot (?autoplay=1).
 // Usage: node --experimental-websocket tests/web/phone_profile.mjs BUILD_DIR [LEVELS]
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { launchBrowser, serveFolder } from './cdp.mjs';
+import { launchBrowser, removeProfile, serveFolder } from './cdp.mjs';
 
 const [buildDir, levelsArg = '5'] = process.argv.slice(2);
 if (!buildDir) {
@@ -86,5 +86,5 @@ try {
 } finally {
   await browser.close();
   await server.close();
-  rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 300 });
+  removeProfile(profile);
 }
