@@ -37,10 +37,12 @@ def main():
                         continue
                 frames.append((label, r))
     if starts:
-        print("| run | start | first drawn frame | Home ready |")
-        print("|---|---|---|---|")
+        # Home's view_shown line comes before the frame that draws it; that frame is Home ready.
+        print("| run | start | first drawn frame | Home shown (trace line) | Home drawn |")
+        print("|---|---|---|---|---|")
         for label, r in starts:
-            print(f"| {label} | {r['start']} | {r['first_frame_ms']} ms | {r['home_ms']} ms |")
+            drawn = f"{r['home_drawn_ms']} ms" if "home_drawn_ms" in r else "-"
+            print(f"| {label} | {r['start']} | {r['first_frame_ms']} ms | {r['home_ms']} ms | {drawn} |")
         print()
     print("| run | at | frames | whole p50/p95/p99/max ms | over 16/33/50 | work p50/p95/p99/max ms | work over 25/50/100 | worst frame of work |")
     print("|---|---|---|---|---|---|---|---|")
