@@ -14,6 +14,8 @@
 
 #include <stb/stb_image_write.h>
 
+#include "engine/core/byte_fill.h"
+
 namespace Quillmoor {
 
 namespace {
@@ -118,7 +120,7 @@ CaptureResult WritePngAtomically(const ScreenPixels& pixels, const std::string& 
 void FillGradient(ScreenPixels& out, int width, int height, const glm::vec4& top, const glm::vec4& bottom) {
   out.width = width;
   out.height = height;
-  out.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+  ResizeBytes(out.rgb, static_cast<std::size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y) {
     // Row y counted from the top; the GL pass samples pixel centres.
     const float t = height > 1 ? (static_cast<float>(height - 1 - y) + 0.5f) / static_cast<float>(height) : 0.5f;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/byte_fill.h"
 #include "engine/core/file_read.h"
 
 #include "engine/core/frame_stats.h"
@@ -81,7 +82,7 @@ void Font::Rasterize(int glyph, float pixelScale, std::vector<std::uint8_t>& out
   height = std::max(0, y1 - y0);
   xoff = x0;
   yoff = y0;
-  out.resize(static_cast<std::size_t>(width) * height);
+  ResizeBytes(out, static_cast<std::size_t>(width) * height);
   if (width > 0 && height > 0) {
     stbtt_MakeGlyphBitmap(&impl_->info, out.data(), width, height, width, pixelScale, pixelScale, glyph);
   }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <utility>
 
+#include "engine/core/byte_fill.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_frame.h"
 #include "engine/ui/ui_painter.h"
@@ -23,7 +24,7 @@ std::atomic<std::uint64_t> g_nextSpriteId{1};
 
 Sprite::Sprite(int width, int height, std::vector<std::uint8_t> rgba)
     : width_(width), height_(height), pixels_(std::move(rgba)), id_(g_nextSpriteId.fetch_add(1)) {
-  pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+  ResizeBytes(pixels_, static_cast<std::size_t>(width_) * height_ * 4);
   std::call_once(painted_, [] {});
   ready_.store(true, std::memory_order_release);
 }
@@ -34,7 +35,7 @@ Sprite::Sprite(int width, int height, std::function<std::vector<std::uint8_t>()>
 const std::vector<std::uint8_t>& Sprite::pixels() const {
   std::call_once(painted_, [this] {
     if (paint_) pixels_ = std::exchange(paint_, nullptr)();
-    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    ResizeBytes(pixels_, static_cast<std::size_t>(width_) * height_ * 4);
     ready_.store(true, std::memory_order_release);
   });
   return pixels_;
@@ -44,7 +45,7 @@ void Sprite::Offer(std::vector<std::uint8_t> rgba) const {
   std::call_once(painted_, [this, &rgba] {
     paint_ = nullptr;
     pixels_ = std::move(rgba);
-    pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    ResizeBytes(pixels_, static_cast<std::size_t>(width_) * height_ * 4);
     ready_.store(true, std::memory_order_release);
   });
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/byte_fill.h"
+
 namespace Quillmoor {
 
 IconCanvas::Shape IconCanvas::Make(Kind kind, bool cut) {
@@ -118,7 +120,7 @@ bool IconCanvas::Inside(const Shape& s, glm::vec2 p) {
 SpritePtr IconCanvas::ToSprite(int size) const { return std::make_shared<Sprite>(size, size, ToPixels(size)); }
 
 std::vector<std::uint8_t> IconCanvas::ToPixels(int size) const {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * size * 4, 255);
+  std::vector<std::uint8_t> rgba = FilledBytes(static_cast<std::size_t>(size) * size * 4, 255);
   PaintRows(rgba, size, 0, size);
   return rgba;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "engine/core/byte_fill.h"
 #include "engine/ui/icon_canvas.h"
 
 namespace Quillmoor {
@@ -214,7 +215,7 @@ SpritePtr SunburstSprite() {
   std::lock_guard<std::mutex> hold(lock);
   if (made) return made;
   made = std::make_shared<Sprite>(kSunburstPixels, kSunburstPixels, [] {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSunburstPixels) * kSunburstPixels * 4, 255);
+    std::vector<std::uint8_t> rgba = FilledBytes(static_cast<std::size_t>(kSunburstPixels) * kSunburstPixels * 4, 255);
     PaintSunburstRows(rgba, 0, kSunburstPixels);
     return rgba;
   });
@@ -243,7 +244,7 @@ bool PaintNextIcon() {
     }
     if (!inBudget()) return true;
     if (row == 0) {
-      rgba.assign(static_cast<std::size_t>(size) * size * 4, 255);
+      AssignBytes(rgba, static_cast<std::size_t>(size) * size * 4, 255);
       if (!sunburst) shapes = Shapes(static_cast<Icon>(next));
     }
     while (row < size && inBudget()) {

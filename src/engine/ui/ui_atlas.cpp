@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/core/byte_fill.h"
+
 namespace Quillmoor {
 namespace {
 constexpr int kPad = 1;
@@ -33,7 +35,7 @@ void ClearRows(std::vector<std::uint8_t>& px, std::size_t from) {
 UiAtlas::UiAtlas(int width, int startHeight, int maxHeight)
     : width_(width), height_(startHeight), maxHeight_(maxHeight) {
   assert(width > 16 && startHeight > 16 && maxHeight >= startHeight);
-  pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  ResizeBytes(pixels_, static_cast<std::size_t>(width_) * height_ * 4);
   // Placing an image adds at most two segments; a screen's worth of glyphs stays within this.
   skyline_.reserve(256);
   Reset();
@@ -58,7 +60,7 @@ bool UiAtlas::Grow() {
   if (height_ * 2 > maxHeight_) return false;
   const std::size_t old = pixels_.size();
   height_ *= 2;
-  pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  ResizeBytes(pixels_, static_cast<std::size_t>(width_) * height_ * 4);
   ClearRows(pixels_, old);
   ++revision_;
   return true;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/byte_fill.h"
+
 namespace Quillmoor {
 namespace {
 
@@ -124,7 +126,7 @@ void Blend(std::uint8_t* px, glm::vec3 premultiplied, float alpha) {
 void UiImage::Resize(int w, int h, glm::u8vec4 fill) {
   width = w;
   height = h;
-  rgba.resize(static_cast<std::size_t>(w) * h * 4);
+  ResizeBytes(rgba, static_cast<std::size_t>(w) * h * 4);
   for (std::size_t i = 0; i < rgba.size(); i += 4) {
     rgba[i] = fill.r, rgba[i + 1] = fill.g, rgba[i + 2] = fill.b, rgba[i + 3] = fill.a;
   }

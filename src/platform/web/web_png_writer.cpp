@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/byte_fill.h"
+
 namespace Quillmoor {
 namespace {
 
@@ -84,7 +86,7 @@ class WebPngWriter final : public PngFileWriter {
  public:
   void Write(ScreenPixels& pixels, const std::string& path) override {
     const std::size_t n = static_cast<std::size_t>(pixels.width) * pixels.height;
-    rgba_.resize(n * 4);
+    ResizeBytes(rgba_, n * 4);
     for (std::size_t i = 0; i < n; ++i) {
       rgba_[i * 4] = pixels.rgb[i * 3];
       rgba_[i * 4 + 1] = pixels.rgb[i * 3 + 1];

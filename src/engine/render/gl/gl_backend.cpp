@@ -9,6 +9,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/core/byte_fill.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -415,13 +416,13 @@ bool GlBackend::ReadScreen(ScreenPixels& out) {
   if (r.z <= 0 || r.w <= 0) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, lastTarget_.framebuffer);
   glFinish();
-  readback_.resize(static_cast<std::size_t>(r.z) * r.w * 4);
+  ResizeBytes(readback_, static_cast<std::size_t>(r.z) * r.w * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(r.x, r.y, r.z, r.w, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
   if (glGetError() != GL_NO_ERROR) return false;
   out.width = r.z;
   out.height = r.w;
-  out.rgb.resize(static_cast<std::size_t>(r.z) * r.w * 3);
+  ResizeBytes(out.rgb, static_cast<std::size_t>(r.z) * r.w * 3);
   // GL rows run bottom to top; pictures run top to bottom. Alpha is dropped.
   for (int y = 0; y < r.w; ++y) {
     const std::uint8_t* src = readback_.data() + static_cast<std::size_t>(r.w - 1 - y) * r.z * 4;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/byte_fill.h"
 #include "engine/ui/render_bridge/ui_tessellator.h"
 #include "engine/ui/ui_raster.h"
 
@@ -49,7 +50,7 @@ void UiRenderBridge::DrawOver(ScreenPixels& pixels) const {
   band.width = pixels.width;
   for (int first = 0; first < pixels.height; first += kBandRows) {
     band.height = std::min(kBandRows, pixels.height - first);
-    band.rgba.resize(static_cast<std::size_t>(band.width) * band.height * 4);
+    ResizeBytes(band.rgba, static_cast<std::size_t>(band.width) * band.height * 4);
     std::uint8_t* rgb = pixels.rgb.data() + static_cast<std::size_t>(first) * rowBytes;
     const std::size_t n = static_cast<std::size_t>(band.height) * rowBytes;
     for (std::size_t i = 0, j = 0; j < n; i += 4, j += 3) {
