@@ -115,13 +115,15 @@ class GameComposition {
  private:
   struct Parts;
   GameComposition();
-  static constexpr int kStartSteps = 4;
+  static constexpr int kStartSteps = 5;
   static constexpr int kFirstStepReadingData = 1;
   static Result Begin(const GameBackend& backend, const GameRunOptions& options, bool inSteps);
   void OpenSound();
   bool RegisterScenes(std::vector<std::string>& problems);
   std::string FirstScene() const;
   void OpenFirstScene();
+  // Bakes a slice of the glyphs of the first scene's views (from their templates); true while some are left.
+  bool BakeFirstViews();
   std::unique_ptr<Parts> parts_;
 };
 

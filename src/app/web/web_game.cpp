@@ -50,6 +50,7 @@ UiSystemOptions WebUiOptions(glm::ivec2 screen) {
   o.regularFont = "/fonts/start/DejaVuSans.ttf";
   o.boldFont = "/fonts/start/DejaVuSans-Bold.ttf";
   o.screenSize = screen;
+  o.bakeAhead = true;
   return o;
 }
 
