@@ -58,20 +58,25 @@ void GlyphWarmer::GlyphsOf(const Item& item, float scale) {
 
 bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasViewport& viewport,
                        std::chrono::microseconds budget) {
-  const bool sameRoots = std::equal(roots.begin(), roots.end(), roots_.begin(), roots_.end());
-  if (!sameRoots || viewport.scale != scale_ || atlas_.generation() != generation_) {
+  const bool same = std::equal(roots.begin(), roots.end(), roots_.begin(), roots_.end()) &&
+                    viewport.scale == scale_ && atlas_.generation() == generation_;
+  if (same && (done_ || !roomLeft_)) return false;
+  // The texts are listed again on every call: between calls the trees may change, and the list
+  // never holds on to what the caller has not vouched for now.
+  items_.clear();
+  for (const GameObject* root : roots) {
+    if (root) Collect(*root, viewport.Rect(), viewport);
+  }
+  if (!same) {
     roots_.assign(roots.begin(), roots.end());
     scale_ = viewport.scale;
     generation_ = atlas_.generation();
-    items_.clear();
-    for (const GameObject* root : roots_) {
-      if (root) Collect(*root, viewport.Rect(), viewport);
-    }
     next_ = 0;
     nextGlyph_ = 0;
     roomLeft_ = true;
-    if (!items_.empty()) GlyphsOf(items_[0], scale_);
+    done_ = false;
   }
+  if (next_ < items_.size()) GlyphsOf(items_[next_], scale_);
   const auto start = std::chrono::steady_clock::now();
   bool first = true;
   while (roomLeft_ && next_ < items_.size()) {
@@ -85,6 +90,7 @@ bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasVie
     roomLeft_ = cache_.BakeAhead(items_[next_].text->fontStyle, pixelSize_, glyphs_[nextGlyph_], rows_);
     ++nextGlyph_;
   }
+  done_ = true;
   return false;
 }
 

@@ -43,19 +43,20 @@ class GlyphWarmer {
     glm::vec2 size;  // its rectangle, layout units
   };
   void Collect(const GameObject& object, const UiRect& parent, const CanvasViewport& viewport);
-  // The glyphs of items_[next_] at their bake size into glyphs_ (0 pixels: nothing to bake).
+  // An item's glyphs at their bake size into glyphs_ and pixelSize_ (none: nothing to bake).
   void GlyphsOf(const Item& item, float scale);
 
   GlyphCache& cache_;
   UiAtlas& atlas_;
   int rows_;
-  std::vector<const GameObject*> roots_;
-  std::vector<Item> items_;
+  std::vector<const GameObject*> roots_;  // compared with the next call's, never followed
+  std::vector<Item> items_;               // this call's
   float scale_ = 0.0f;
   std::uint32_t generation_ = 0;
   std::size_t next_ = 0;       // item
   std::size_t nextGlyph_ = 0;  // in glyphs_ of that item
   bool roomLeft_ = true;
+  bool done_ = false;
   int pixelSize_ = 0;
   TextLayout layout_;
   std::vector<int> glyphs_;
