@@ -393,6 +393,8 @@ GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::strin
 
 bool GameComposition::NextStartStepReadsData() const { return parts_->startStep >= kFirstStepReadingData; }
 
+bool GameComposition::NextStartStepOpensScene() const { return parts_->startStep == kStartSteps - 1; }
+
 void GameComposition::ShowStartProgress(float amount) {
   Parts& p = *parts_;
   if (p.startStep > kFirstStepReadingData) return;

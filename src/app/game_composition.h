@@ -92,6 +92,9 @@ class GameComposition {
   // Whether the next step reads the designer data in contentDir (all of it but release.json, which
   // StartInSteps reads): the steps before it (the sound output) can go on while it is arriving.
   bool NextStartStepReadsData() const;
+  // Whether the next step opens the first scene: a frame with work of its own already (building the
+  // scene and drawing it first), best begun as a frame of its own.
+  bool NextStartStepOpensScene() const;
   // Until the data is read: the bar at `amount` (0 to 1) for what the backend waits for; the
   // steps then fill the rest of it.
   void ShowStartProgress(float amount);
