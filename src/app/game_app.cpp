@@ -144,6 +144,7 @@ int RunWindowed(const AppOptions& options, long frames, const std::string& conte
   backend.window = window.window.get();
   backend.renderer = window.renderer.get();
   backend.ui.screenSize = {options.windowWidth, options.windowHeight};
+  backend.ui.bakeAhead = true;
   backend.soundsInBackground = true;
   backend.openSound = [](AudioSystem& audio) {
     SoundOutputResult r;

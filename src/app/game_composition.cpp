@@ -4,6 +4,9 @@
 #include "app/game_composition.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +39,7 @@
 #include "platform/ads/simulated_ads.h"
 #include "platform/http/http_client.h"
 #include "progression/preference_keys.h"
+#include "ui/loading_manager.h"
 #include "progression/preference_trace.h"
 #include "services/ad_overlay_view.h"
 #include "services/leaderboard_manager.h"
@@ -140,6 +144,7 @@ struct GameComposition::Parts {
   int startStep = 0;
   bool startFailed = false;
   float startWaited = 0.0f;  // the bar's share shown for the backend's wait
+  int bakeSlices = 0;        // slices of the first views' glyphs baked so far
   Weak<GameObject> startCanvas;
   LoadingViewController* startView = nullptr;
 };
@@ -291,6 +296,19 @@ std::string GameComposition::FirstScene() const {
   return parts_->options.firstScene.empty() ? kFirstGameSceneName : parts_->options.firstScene;
 }
 
+bool GameComposition::BakeFirstViews() {
+  // A slice leaves the frame room for the loading view and its bar.
+  constexpr std::chrono::microseconds kSlice{20000};
+  Parts& p = *parts_;
+  const ViewTemplates& templates = ViewTemplates::Get(ShowsBanner(&p.services.content));
+  std::array<const GameObject*, 3> roots{};
+  std::size_t n = 0;
+  for (ViewType type : ViewsOfScene(FirstScene())) {
+    if (const Prefab* view = templates.Of(type); view && n < roots.size()) roots[n++] = &view->Template();
+  }
+  return p.ui.BakeAhead(std::span<const GameObject* const>(roots.data(), n), kSlice);
+}
+
 void GameComposition::OpenFirstScene() {
   Parts& p = *parts_;
   // The overlay sits on the persistent scene, above every view of every scene.
@@ -346,6 +364,13 @@ GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::strin
     case 0: OpenSound(); break;
     case 1: ok = ReadDesignerData(p.backend.contentDir, p.services, p.levels, problems); break;
     case 2: ok = RegisterScenes(problems); break;
+    case 3:
+      // The step comes again until its glyphs are in: the first scene's first frames then draw without baking.
+      if (BakeFirstViews()) {
+        --p.startStep;
+        ++p.bakeSlices;
+      }
+      break;
     default:
       if (GameObject* canvas = p.startCanvas.Get()) p.engine.DestroyNow(canvas);
       p.startView = nullptr;
@@ -358,13 +383,17 @@ GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::strin
   }
   // The steps before the data leave the bar to the backend's wait.
   if (p.startView && p.startStep > kFirstStepReadingData) {
-    const float done = static_cast<float>(p.startStep - kFirstStepReadingData) / (kStartSteps - kFirstStepReadingData);
+    float done = static_cast<float>(p.startStep - kFirstStepReadingData) / (kStartSteps - kFirstStepReadingData);
+    // Each slice of a step that comes again moves the bar on, less each time.
+    if (p.startStep == step) done += (1.0f - std::pow(0.8f, static_cast<float>(p.bakeSlices))) / (kStartSteps - kFirstStepReadingData);
     p.startView->SetLoadingAmount(p.startWaited + (1.0f - p.startWaited) * done);
   }
   return StartStep::kGoing;
 }
 
 bool GameComposition::NextStartStepReadsData() const { return parts_->startStep >= kFirstStepReadingData; }
+
+bool GameComposition::NextStartStepOpensScene() const { return parts_->startStep == kStartSteps - 1; }
 
 void GameComposition::ShowStartProgress(float amount) {
   Parts& p = *parts_;

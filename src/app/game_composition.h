@@ -92,6 +92,9 @@ class GameComposition {
   // Whether the next step reads the designer data in contentDir (all of it but release.json, which
   // StartInSteps reads): the steps before it (the sound output) can go on while it is arriving.
   bool NextStartStepReadsData() const;
+  // Whether the next step opens the first scene: a frame with work of its own already (building the
+  // scene and drawing it first), best begun as a frame of its own.
+  bool NextStartStepOpensScene() const;
   // Until the data is read: the bar at `amount` (0 to 1) for what the backend waits for; the
   // steps then fill the rest of it.
   void ShowStartProgress(float amount);
@@ -115,13 +118,15 @@ class GameComposition {
  private:
   struct Parts;
   GameComposition();
-  static constexpr int kStartSteps = 4;
+  static constexpr int kStartSteps = 5;
   static constexpr int kFirstStepReadingData = 1;
   static Result Begin(const GameBackend& backend, const GameRunOptions& options, bool inSteps);
   void OpenSound();
   bool RegisterScenes(std::vector<std::string>& problems);
   std::string FirstScene() const;
   void OpenFirstScene();
+  // Bakes a slice of the glyphs of the first scene's views (from their templates); true while some are left.
+  bool BakeFirstViews();
   std::unique_ptr<Parts> parts_;
 };
 

@@ -33,6 +33,20 @@ const ViewTemplates& ViewTemplates::Get(bool keepBannerBand) {
   return whole;
 }
 
+const Prefab* ViewTemplates::Of(ViewType type) const {
+  switch (type) {
+    case ViewType::HOME_VIEW: return home.get();
+    case ViewType::LEADERBOARD_VIEW: return leaderboard.get();
+    case ViewType::DAILY_REWARD_VIEW: return dailyReward.get();
+    case ViewType::LOADING_VIEW: return loading.get();
+    case ViewType::INGAME_VIEW: return ingame.get();
+    case ViewType::REVIVE_VIEW: return revive.get();
+    case ViewType::ENDGAME_VIEW: return endGame.get();
+    case ViewType::CHARACTER_VIEW: return character.get();
+  }
+  return nullptr;
+}
+
 const Prefab& LeaderboardRowTemplate() {
   static const Prefab row("LeaderboardItem", BuildLeaderboardRow);
   return row;

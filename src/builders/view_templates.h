@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/prefab.h"
+#include "ui/view_type.h"
 
 namespace Quillmoor {
 
@@ -17,6 +18,7 @@ struct ViewTemplates {
 
   // With keepBannerBand the bottom-pinned parts sit above the kBannerBandHeight strip.
   static const ViewTemplates& Get(bool keepBannerBand);
+  const Prefab* Of(ViewType type) const;
 };
 
 // The row of the leaderboard and the day of the daily reward, which the views copy.

@@ -1,7 +1,11 @@
 // The Loading scene's progress animation and the load of the recorded target.
 #include "ui/loading_manager.h"
 
+#include <array>
+
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_system.h"
 #include "ui/loading_view_controller.h"
 #include "ui/view_manager.h"
 
@@ -11,7 +15,28 @@ std::string& Target() {
   static std::string target;
   return target;
 }
+
+// The live views of a scene, for UiSystem::BakeAhead.
+std::span<const GameObject* const> ViewRoots(std::string_view scene, std::array<const GameObject*, 3>& roots) {
+  std::size_t n = 0;
+  if (ViewManager* views = ViewManager::Instance()) {
+    for (ViewType type : ViewsOfScene(scene)) {
+      if (const BaseViewController* view = views->View(type); view && n < roots.size()) roots[n++] = &view->gameObject();
+    }
+  }
+  return {roots.data(), n};
+}
 }  // namespace
+
+std::span<const ViewType> ViewsOfScene(std::string_view sceneName) {
+  static constexpr ViewType kIngame[] = {ViewType::INGAME_VIEW, ViewType::REVIVE_VIEW, ViewType::ENDGAME_VIEW};
+  static constexpr ViewType kHome[] = {ViewType::HOME_VIEW, ViewType::DAILY_REWARD_VIEW, ViewType::LEADERBOARD_VIEW};
+  static constexpr ViewType kCharacter[] = {ViewType::CHARACTER_VIEW};
+  if (sceneName == "Ingame") return kIngame;
+  if (sceneName == kHomeSceneName) return kHome;
+  if (sceneName == kCharacterSceneName) return kCharacter;
+  return {};
+}
 
 void LoadingManager::SetTargetScene(const std::string& sceneName) { Target() = sceneName; }
 const std::string& LoadingManager::TargetScene() { return Target(); }
@@ -23,16 +48,18 @@ void LoadingManager::Start() {
 
 Routine LoadingManager::CRLoadScene() {
   float amount = 0.0f;
+  // Only reachable without a target (the game always sets one): go to the menu, not to nothing.
+  const std::string target = SceneManager::IsRegistered(Target()) ? Target() : std::string(kHomeSceneName);
+  std::array<const GameObject*, 3> roots{};
   co_await Seconds{0.01};
   for (;;) {
     amount += 0.02f;
+    if (UiSystem* ui = UiSystem::Current()) ui->BakeAhead(ViewRoots(target, roots), kBakeAheadBudget);
     ViewManager* views = ViewManager::Instance();
     if (LoadingViewController* view = views ? views->LoadingViewController() : nullptr) view->SetLoadingAmount(amount);
     if (!(amount < 0.95f)) break;
     co_await Seconds{0.01};
   }
-  // Only reachable without a target (the game always sets one): go to the menu, not to nothing.
-  const std::string target = SceneManager::IsRegistered(Target()) ? Target() : std::string(kHomeSceneName);
   const auto operation = SceneManager::LoadSceneAsync(target);
   while (!operation->isDone) co_await NextFrame{};
 }

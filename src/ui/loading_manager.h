@@ -4,9 +4,13 @@
 // Relies on the view manager's loading view and the engine's scene loading.
 #pragma once
 
+#include <chrono>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
+#include "ui/view_type.h"
 
 namespace Quillmoor {
 
@@ -14,14 +18,21 @@ inline constexpr const char* kLoadingSceneName = "Loading";
 inline constexpr const char* kHomeSceneName = "Home";
 inline constexpr const char* kCharacterSceneName = "Character";
 
+// The views a scene shows, the first shown first: their glyphs are baked while the loading view is up.
+std::span<const ViewType> ViewsOfScene(std::string_view sceneName);
+
 class LoadingManager : public Component {
  public:
   // The scene to load next; empty until a view sets one, and kept across scene changes.
   static void SetTargetScene(const std::string& sceneName);
   static const std::string& TargetScene();
 
+  // What each of the progress frames spends baking the glyphs of the target scene's views (the
+  // loading view may take a slow phone's frame up to 100 ms).
+  static constexpr std::chrono::microseconds kBakeAheadBudget{25000};
+
   // 0.02 more every 0.01 s of scaled time (at least a frame each) while below 0.95, then the
-  // asynchronous load, checked once a frame. A target that is not a registered scene loads "Home".
+  // asynchronous load, checked once a frame. The progress frames bake ahead. A target that is not a registered scene loads "Home".
   Routine CRLoadScene();
 
  protected:

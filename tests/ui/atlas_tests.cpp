@@ -129,5 +129,21 @@ TEST(UiAtlasTest, GrowingKeepsPlacedPixelsAndFullAtlasWaitsForReset) {
   EXPECT_TRUE(atlas.Allocate(28, 28));
 }
 
+TEST(UiAtlasTest, WorkAheadStaysInItsRowsAndNeverMarksTheAtlasFull) {
+  UiAtlas atlas(64, 32, 128);
+  std::vector<UiAtlas::Region> placed;
+  while (const std::optional<UiAtlas::Region> r = atlas.AllocateWithin(28, 28, 64)) placed.push_back(*r);
+  ASSERT_FALSE(placed.empty());
+  for (const UiAtlas::Region& r : placed) EXPECT_LE(r.y + r.height + 1, 64);
+  EXPECT_FALSE(atlas.full()) << "what is drawn now still gets the rest";
+  EXPECT_FALSE(atlas.AllocateWithin(10, 200, 1000)) << "never past the largest texture";
+  EXPECT_FALSE(atlas.full());
+  const std::optional<UiAtlas::Region> now = atlas.Allocate(28, 28);
+  ASSERT_TRUE(now);
+  EXPECT_GT(now->y + now->height + 1, 64) << "it takes rows the work ahead could not";
+  placed.push_back(*now);
+  ExpectApartAndInside(atlas, placed);
+}
+
 }  // namespace
 }  // namespace Quillmoor::testing

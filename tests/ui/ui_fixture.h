@@ -19,7 +19,7 @@ inline constexpr glm::u8vec4 kBackdrop{10, 20, 30, 255};
 
 class UiTest : public ::testing::Test {
  protected:
-  explicit UiTest(glm::ivec2 screen = {540, 960}) : ui(Options(screen)) {
+  explicit UiTest(glm::ivec2 screen = {540, 960}, bool bakeAhead = false) : ui(Options(screen, bakeAhead)) {
     InputSystem::Reset();
     engine.AddSystem(input);
     engine.AddSystem(ui);
@@ -33,9 +33,10 @@ class UiTest : public ::testing::Test {
     engine.RemoveSystem(input);
   }
 
-  static UiSystemOptions Options(glm::ivec2 screen) {
+  static UiSystemOptions Options(glm::ivec2 screen, bool bakeAhead = false) {
     UiSystemOptions o;
     o.screenSize = screen;
+    o.bakeAhead = bakeAhead;
     return o;
   }
 

@@ -50,6 +50,7 @@ UiSystemOptions WebUiOptions(glm::ivec2 screen) {
   o.regularFont = "/fonts/start/DejaVuSans.ttf";
   o.boldFont = "/fonts/start/DejaVuSans-Bold.ttf";
   o.screenSize = screen;
+  o.bakeAhead = true;
   return o;
 }
 
@@ -266,7 +267,8 @@ bool WebGame::Frame(double nowSeconds) {
   // The first frame only draws the loading view: it is on screen before any step's work.
   const bool firstFrame = lastNow_ < 0.0;
   // Steps while they fit in the frame's share (at least one), so a quick machine or a start from
-  // the cache is not held back a frame a step, and a slow one still sees the bar move.
+  // the cache is not held back a frame a step, and a slow one still sees the bar move. The scene
+  // opens in a frame of its own, after the glyphs baked ahead.
   const double stepsFrom = emscripten_get_now();
   while (!started_ && !firstFrame && (contentIn_ || !parts_->game->NextStartStepReadsData())) {
     std::vector<std::string> problems;
@@ -276,7 +278,7 @@ bool WebGame::Frame(double nowSeconds) {
       return false;
     }
     started_ = step == GameComposition::StartStep::kDone;
-    if (emscripten_get_now() - stepsFrom >= kStepsShareMs) break;
+    if (emscripten_get_now() - stepsFrom >= kStepsShareMs || parts_->game->NextStartStepOpensScene()) break;
   }
   const double delta = lastNow_ < 0.0 ? 0.0 : nowSeconds - lastNow_;
   lastNow_ = nowSeconds;

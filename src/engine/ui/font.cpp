@@ -88,33 +88,54 @@ void Font::Rasterize(int glyph, float pixelScale, std::vector<std::uint8_t>& out
   }
 }
 
-const BakedGlyph& GlyphCache::Get(FontStyle style, int pixelSize, int glyph) {
-  static const BakedGlyph kNone{};
+std::uint64_t GlyphCache::KeyOf(FontStyle style, int pixelSize, int glyph) {
   if (generation_ != atlas_.generation()) {
     baked_.clear();  // the atlas was emptied; bake again on demand
     generation_ = atlas_.generation();
   }
-  Font* f = font(style);
-  if (!f) return kNone;
-  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-  const std::uint64_t key = (static_cast<std::uint64_t>(style) << 56) | (static_cast<std::uint64_t>(pixelSize) << 40) |
-                            static_cast<std::uint32_t>(glyph);
-  auto it = baked_.find(key);
-  if (it != baked_.end() && it->second.ok) return it->second;
-  // Named in the frame report: a heading's first bake at a large size is the costliest UI work.
-  FrameStats::Note("glyph_bake");
+  return (static_cast<std::uint64_t>(style) << 56) | (static_cast<std::uint64_t>(pixelSize) << 40) |
+         static_cast<std::uint32_t>(glyph);
+}
+
+BakedGlyph GlyphCache::Bake(Font& f, int pixelSize, int glyph, bool ahead, int rows) {
   BakedGlyph b;
   int w = 0, h = 0;
-  f->Rasterize(glyph, f->Scale(static_cast<float>(pixelSize)), scratch_, w, h, b.xoff, b.yoff);
-  if (auto region = atlas_.Allocate(w, h)) {
+  f.Rasterize(glyph, f.Scale(static_cast<float>(pixelSize)), scratch_, w, h, b.xoff, b.yoff);
+  if (auto region = ahead ? atlas_.AllocateWithin(w, h, rows) : atlas_.Allocate(w, h)) {
     b.region = *region;
     if (w > 0 && h > 0) atlas_.BlitAlpha(b.region, scratch_.data(), w);
     b.ok = true;
   }
+  return b;
+}
+
+const BakedGlyph& GlyphCache::Get(FontStyle style, int pixelSize, int glyph) {
+  static const BakedGlyph kNone{};
+  Font* f = font(style);
+  if (!f) return kNone;
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  const std::uint64_t key = KeyOf(style, pixelSize, glyph);
+  auto it = baked_.find(key);
+  if (it != baked_.end() && it->second.ok) return it->second;
+  // Named in the frame report: a heading's first bake at a large size is the costliest UI work.
+  FrameStats::Note("glyph_bake");
   // A failed bake is not kept: after the atlas is reset the glyph is tried again.
-  auto [pos, inserted] = baked_.insert_or_assign(key, b);
+  auto [pos, inserted] = baked_.insert_or_assign(key, Bake(*f, pixelSize, glyph, false, 0));
   (void)inserted;
   return pos->second;
+}
+
+bool GlyphCache::BakeAhead(FontStyle style, int pixelSize, int glyph, int rows) {
+  Font* f = font(style);
+  if (!f) return true;
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  const std::uint64_t key = KeyOf(style, pixelSize, glyph);
+  auto it = baked_.find(key);
+  if (it != baked_.end() && it->second.ok) return true;
+  FrameStats::Note("glyph_ahead");
+  const BakedGlyph b = Bake(*f, pixelSize, glyph, true, rows);
+  if (b.ok) baked_.insert_or_assign(key, b);
+  return b.ok;
 }
 
 }  // namespace Quillmoor

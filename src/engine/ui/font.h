@@ -77,8 +77,14 @@ class GlyphCache {
   // Baked on first use; sizes are whole pixels (clamped to 1..kMaxPixelSize).
   const BakedGlyph& Get(FontStyle style, int pixelSize, int glyph);
   static constexpr int kMaxPixelSize = 160;
+  // Bakes a glyph ahead of its first use if it is not in yet, within the atlas's first `rows`
+  // rows; false when it does not fit there (the atlas is not marked full for it).
+  bool BakeAhead(FontStyle style, int pixelSize, int glyph, int rows);
 
  private:
+  std::uint64_t KeyOf(FontStyle style, int pixelSize, int glyph);
+  BakedGlyph Bake(Font& font, int pixelSize, int glyph, bool ahead, int rows);
+
   UiAtlas& atlas_;
   Font* fonts_[kFontStyleCount] = {nullptr, nullptr};
   std::unordered_map<std::uint64_t, BakedGlyph> baked_;

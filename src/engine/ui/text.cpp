@@ -11,6 +11,22 @@
 
 namespace Quillmoor {
 
+namespace {
+// Width shrinks in proportion to the size, so the ratio of the overflow is a close first guess;
+// wrapped texts reflow, so each try is also at least a few percent smaller.
+void ShrinkToFit(std::string_view text, TextStyle& style, float floor, glm::vec2 size, Font* font, TextLayout& out) {
+  LayoutText(text, style, size, font, out);
+  for (int tries = 0; tries < 24 && !TextFits(out, size) && style.fontSize > floor; ++tries) {
+    const glm::vec2 extent = TextExtent(out);
+    float ratio = 0.94f;
+    if (extent.x > size.x && extent.x > 0.0f) ratio = std::min(ratio, size.x / extent.x);
+    if (extent.y > size.y && extent.y > 0.0f) ratio = std::min(ratio, size.y / extent.y);
+    style.fontSize = std::max(floor, style.fontSize * ratio);
+    LayoutText(text, style, size, font, out);
+  }
+}
+}  // namespace
+
 Text::Text() { raycastTarget = false; }
 
 void Text::SetText(std::string_view text) {
@@ -21,7 +37,7 @@ void Text::SetText(std::string_view text) {
 
 const TextLayout& Text::Layout(Font* font, glm::vec2 size) {
   Key key;
-  key.style = TextStyle{fontSize, fontStyle, alignment, wrap, lineSpacing};
+  key.style = Style();
   key.minFontSize = minFontSize;
   key.bestFit = bestFit;
   key.ellipsis = ellipsis;
@@ -44,17 +60,7 @@ const TextLayout& Text::Layout(Font* font, glm::vec2 size) {
 void Text::FitLayout(Font* font, glm::vec2 size) {
   TextStyle style = key_.style;
   const float floor = std::min(fontSize, minFontSize > 0.0f ? minFontSize : fontSize * 0.25f);
-  LayoutText(text_, style, size, font, layout_);
-  // Width shrinks in proportion to the size, so the ratio of the overflow is a close first guess;
-  // wrapped texts reflow, so each try is also at least a few percent smaller.
-  for (int tries = 0; tries < 24 && !TextFits(layout_, size) && style.fontSize > floor; ++tries) {
-    const glm::vec2 extent = TextExtent(layout_);
-    float ratio = 0.94f;
-    if (extent.x > size.x && extent.x > 0.0f) ratio = std::min(ratio, size.x / extent.x);
-    if (extent.y > size.y && extent.y > 0.0f) ratio = std::min(ratio, size.y / extent.y);
-    style.fontSize = std::max(floor, style.fontSize * ratio);
-    LayoutText(text_, style, size, font, layout_);
-  }
+  ShrinkToFit(text_, style, floor, size, font, layout_);
   if (!ellipsis || TextFits(layout_, size)) return;
 
   // At the floor and still too long: one line, cut where the rest and "…" fit.
@@ -76,6 +82,15 @@ void Text::FitLayout(Font* font, glm::vec2 size) {
   shown_ += kEllipsis;
   cut_ = true;
   LayoutText(shown_, style, size, font, layout_);
+}
+
+void Text::LayoutFor(Font* font, glm::vec2 size, TextLayout& out) const {
+  TextStyle style = Style();
+  if (!bestFit) {
+    LayoutText(text_, style, size, font, out);
+    return;
+  }
+  ShrinkToFit(text_, style, std::min(fontSize, minFontSize > 0.0f ? minFontSize : fontSize * 0.25f), size, font, out);
 }
 
 void Text::Paint(UiPainter2D& painter, const UiNode& node) {

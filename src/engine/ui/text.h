@@ -44,6 +44,9 @@ class Text : public Graphic {
   // The layout in a rectangle of `size` layout units, redone only when something that
   // affects it changed. Positions from the rectangle's top-left corner, y down.
   const TextLayout& Layout(Font* font, glm::vec2 size);
+  // The layout in a rectangle of `size` after fitting (the ellipsis cut aside) into `out`, leaving
+  // the drawn one alone: what a text not yet shown will need baked.
+  void LayoutFor(Font* font, glm::vec2 size, TextLayout& out) const;
   // The layout as last drawn (empty before the first paint).
   const TextLayout& lastLayout() const { return layout_; }
 
@@ -77,6 +80,7 @@ class Text : public Graphic {
   };
 
   void FitLayout(Font* font, glm::vec2 size);
+  TextStyle Style() const { return TextStyle{fontSize, fontStyle, alignment, wrap, lineSpacing}; }
 
   std::string text_;
   std::string shown_;  // the cut text while cut_

@@ -104,11 +104,17 @@ void UiAtlas::Occupy(int x, int w, int bottom) {
   }
 }
 
-std::optional<UiAtlas::Region> UiAtlas::Allocate(int w, int h) {
+std::optional<UiAtlas::Region> UiAtlas::Allocate(int w, int h) { return Place(w, h, maxHeight_, true); }
+
+std::optional<UiAtlas::Region> UiAtlas::AllocateWithin(int w, int h, int rows) {
+  return Place(w, h, std::min(rows, maxHeight_), false);
+}
+
+std::optional<UiAtlas::Region> UiAtlas::Place(int w, int h, int rows, bool markFull) {
   if (w <= 0 || h <= 0) return Region{0, 0, 0, 0};
   const int pw = w + 2 * kPad, ph = h + 2 * kPad;
-  if (pw > width_ || ph > maxHeight_) {
-    full_ = true;
+  if (pw > width_ || ph > rows) {
+    full_ = full_ || markFull;
     return std::nullopt;
   }
   // Bottom-left: the place whose bottom edge is highest, the leftmost of equals.
@@ -117,9 +123,13 @@ std::optional<UiAtlas::Region> UiAtlas::Allocate(int w, int h) {
     const int top = FreeRowAt(i, pw);
     if (bestX < 0 || top < bestTop) bestX = skyline_[i].x, bestTop = top;
   }
+  if (bestTop + ph > rows) {
+    full_ = full_ || markFull;
+    return std::nullopt;
+  }
   while (bestTop + ph > height_) {
     if (!Grow()) {
-      full_ = true;
+      full_ = full_ || markFull;
       return std::nullopt;
     }
   }

@@ -27,6 +27,9 @@ class UiAtlas {
   // heights share rows; the texture grows only when no place fits in the rows it has.
   // Regions stay valid until Reset(); growing keeps them (only rows are appended).
   std::optional<Region> Allocate(int w, int h);
+  // The same for work ahead of need: the image must end within the first `rows` rows, and a miss
+  // leaves full() unset, so what is drawn now never loses its room to what may be drawn later.
+  std::optional<Region> AllocateWithin(int w, int h, int rows);
   // White pixels with the given coverage (glyphs, masks). `stride` in bytes.
   void BlitAlpha(const Region& r, const std::uint8_t* alpha, int stride);
   void BlitRgba(const Region& r, const std::uint8_t* rgba, int stride);
@@ -41,6 +44,7 @@ class UiAtlas {
   glm::vec2 whiteUv() const;
   int width() const { return width_; }
   int height() const { return height_; }
+  int maxHeight() const { return maxHeight_; }
   std::uint64_t revision() const { return revision_; }
   std::uint32_t generation() const { return generation_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
@@ -52,6 +56,7 @@ class UiAtlas {
     int x, y, width;
   };
   bool Grow();
+  std::optional<Region> Place(int w, int h, int rows, bool markFull);
   // The lowest first free row over [x, x + w) starting at segment `i`.
   int FreeRowAt(std::size_t i, int w) const;
   void Occupy(int x, int w, int bottom);

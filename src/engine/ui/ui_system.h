@@ -5,7 +5,9 @@
 // shape list. Owns the atlas, the fonts and their glyph cache.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/core/engine_system.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/font.h"
+#include "engine/ui/glyph_warmer.h"
 #include "engine/ui/ui_atlas.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_frame.h"
@@ -29,6 +32,9 @@ struct UiSystemOptions {
   // (or a test) calls ProcessInput itself.
   bool readInput = true;
   glm::ivec2 screenSize{1080, 1920};
+  // BakeAhead does its work (windowed and browser runs); off, it does nothing, so headless runs
+  // bake on first use only.
+  bool bakeAhead = false;
 };
 
 class UiSystem : public EngineSystem {
@@ -69,6 +75,10 @@ class UiSystem : public EngineSystem {
   // its own letters, then the whole ones once they have arrived): every text lays out and bakes
   // again. A font that does not load keeps the one before. Returns what failed, empty if nothing.
   std::string LoadFonts(const std::string& regular, const std::string& bold);
+  // Bakes for about `budget` the glyphs the texts under `roots` (views or view templates, shown or
+  // not) will need; true while some are left (see GlyphWarmer). For frames with time to spare,
+  // between frames' drawing.
+  bool BakeAhead(std::span<const GameObject* const> roots, std::chrono::microseconds budget);
   UiAtlas& atlas() { return atlas_; }
   GlyphCache& glyphs() { return glyphs_; }
 
@@ -82,6 +92,7 @@ class UiSystem : public EngineSystem {
   // font at a freed one's address would pass for it.
   std::vector<std::unique_ptr<Font>> replacedFonts_;
   GlyphCache glyphs_;
+  GlyphWarmer warmer_;
   SpriteAtlasCache sprites_;
   std::string fontError_;
   UiFrame frame_;

@@ -1,0 +1,97 @@
+// Rectangles are resolved down each tree the way the layout does it, hidden parts included; the
+// texts are listed once per start, then baked one glyph at a time until the slice is spent.
+#include "engine/ui/glyph_warmer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace Quillmoor {
+
+GlyphWarmer::GlyphWarmer(GlyphCache& glyphs, UiAtlas& atlas)
+    : cache_(glyphs), atlas_(atlas), rows_(static_cast<int>(static_cast<float>(atlas.maxHeight()) * kAtlasShare)) {}
+
+void GlyphWarmer::Collect(const GameObject& object, const UiRect& parent, const CanvasViewport& viewport) {
+  UiRect rect = parent;
+  if (const auto* rt = object.GetComponent<RectTransform>()) {
+    UiAffine toParent;
+    rt->Resolve(parent, rect, toParent);
+    if (rt->safeArea != SafeAreaFit::None) {
+      const float sign = rt->safeArea == SafeAreaFit::Inside ? 1.0f : -1.0f;
+      rect.min += sign * glm::vec2(viewport.safeInsets.x, viewport.safeInsets.w);
+      rect.max -= sign * glm::vec2(viewport.safeInsets.z, viewport.safeInsets.y);
+    }
+  }
+  for (std::size_t i = 0; i < object.componentCount(); ++i) {
+    if (const auto* text = dynamic_cast<const Text*>(&object.GetComponentAt(i))) items_.push_back({text, rect.size()});
+  }
+  for (std::size_t i = 0; i < object.childCount(); ++i) Collect(object.GetChild(i), rect, viewport);
+}
+
+void GlyphWarmer::GlyphsOf(const Item& item, float scale) {
+  glyphs_.clear();
+  pixelSize_ = 0;
+  const Text& t = *item.text;
+  Font* font = cache_.font(t.fontStyle);
+  if (!font || t.fontSize <= 0.0f) return;
+  t.LayoutFor(font, item.size, layout_);
+  // The size Text::Paint bakes at.
+  const float wanted = layout_.fontSize * scale;
+  if (wanted < 0.5f) return;
+  pixelSize_ = std::clamp(static_cast<int>(std::lround(wanted)), 1, GlyphCache::kMaxPixelSize);
+  bool digits = false;
+  for (const PlacedGlyph& g : layout_.glyphs) {
+    if (g.visible && !g.missing) glyphs_.push_back(g.glyph);
+  }
+  for (char c : t.text()) digits = digits || (c >= '0' && c <= '9');
+  if (digits) {
+    for (char32_t c = U'0'; c <= U'9'; ++c) {
+      if (const int g = font->Lookup(c).glyph) glyphs_.push_back(g);
+    }
+  }
+  std::sort(glyphs_.begin(), glyphs_.end());
+  glyphs_.erase(std::unique(glyphs_.begin(), glyphs_.end()), glyphs_.end());
+}
+
+bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasViewport& viewport,
+                       std::chrono::microseconds budget) {
+  const bool same = std::equal(roots.begin(), roots.end(), roots_.begin(), roots_.end()) &&
+                    viewport.scale == scale_ && atlas_.generation() == generation_;
+  if (same && (done_ || !roomLeft_)) return false;
+  // The texts are listed again on every call: between calls the trees may change, and the list
+  // never holds on to what the caller has not vouched for now.
+  items_.clear();
+  for (const GameObject* root : roots) {
+    if (root) Collect(*root, viewport.Rect(), viewport);
+  }
+  if (!same) {
+    roots_.assign(roots.begin(), roots.end());
+    scale_ = viewport.scale;
+    generation_ = atlas_.generation();
+    next_ = 0;
+    nextGlyph_ = 0;
+    roomLeft_ = true;
+    done_ = false;
+  }
+  if (next_ < items_.size()) GlyphsOf(items_[next_], scale_);
+  const auto start = std::chrono::steady_clock::now();
+  bool first = true;
+  while (roomLeft_ && next_ < items_.size()) {
+    if (nextGlyph_ >= glyphs_.size()) {
+      if (++next_ < items_.size()) GlyphsOf(items_[next_], scale_);
+      nextGlyph_ = 0;
+      continue;
+    }
+    if (!first && std::chrono::steady_clock::now() - start >= budget) return true;
+    first = false;
+    roomLeft_ = cache_.BakeAhead(items_[next_].text->fontStyle, pixelSize_, glyphs_[nextGlyph_], rows_);
+    ++nextGlyph_;
+  }
+  done_ = true;
+  return false;
+}
+
+}  // namespace Quillmoor

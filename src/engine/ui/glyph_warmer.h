@@ -1,0 +1,65 @@
+// GlyphWarmer: bakes the glyphs that texts not yet shown will need, ahead of the frame that first
+// shows them, a slice of time at a go (a loading view's frames have room; a frame of play does not,
+// and a glyph's first bake at a heading's size costs a slow phone tens of milliseconds). It takes
+// trees of elements, shown or hidden, laid out as children of a canvas (a view, or the template a
+// view is copied from), and bakes each text's characters at the size it will be drawn at, with the
+// digits too for a text that holds one (counters, levels, times change their numbers).
+// It fills only the top part of the atlas, so glyphs drawn now always find room.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
+#include "engine/ui/text_layout.h"
+
+namespace Quillmoor {
+
+class GameObject;
+class Text;
+
+class GlyphWarmer {
+ public:
+  // The share of the atlas's largest height that baking ahead may fill.
+  static constexpr float kAtlasShare = 0.75f;
+
+  GlyphWarmer(GlyphCache& glyphs, UiAtlas& atlas);
+
+  // Bakes for about `budget` (at least one glyph) the glyphs of the texts under `roots`; true while
+  // some are left. The roots must be alive for the call only; progress is kept between calls with
+  // the same roots, and starts over when the roots, the canvas scale or the atlas's generation
+  // change. Stops early, until the atlas is emptied, when the share it may fill is used up.
+  bool Bake(std::span<const GameObject* const> roots, const CanvasViewport& viewport,
+            std::chrono::microseconds budget);
+
+ private:
+  struct Item {
+    const Text* text;
+    glm::vec2 size;  // its rectangle, layout units
+  };
+  void Collect(const GameObject& object, const UiRect& parent, const CanvasViewport& viewport);
+  // An item's glyphs at their bake size into glyphs_ and pixelSize_ (none: nothing to bake).
+  void GlyphsOf(const Item& item, float scale);
+
+  GlyphCache& cache_;
+  UiAtlas& atlas_;
+  int rows_;
+  std::vector<const GameObject*> roots_;  // compared with the next call's, never followed
+  std::vector<Item> items_;               // this call's
+  float scale_ = 0.0f;
+  std::uint32_t generation_ = 0;
+  std::size_t next_ = 0;       // item
+  std::size_t nextGlyph_ = 0;  // in glyphs_ of that item
+  bool roomLeft_ = true;
+  bool done_ = false;
+  int pixelSize_ = 0;
+  TextLayout layout_;
+  std::vector<int> glyphs_;
+};
+
+}  // namespace Quillmoor

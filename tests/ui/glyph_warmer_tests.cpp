@@ -1,0 +1,84 @@
+// Baking ahead: the glyphs of texts not yet shown (at their fitted size, with the digits of a text
+// that holds one) are in the atlas before their first paint, and a run without it bakes nothing.
+#include <chrono>
+
+#include "engine/ui/text.h"
+#include "ui_fixture.h"
+
+namespace Quillmoor::testing {
+namespace {
+
+constexpr std::chrono::microseconds kLongSlice{1000000};
+
+class GlyphWarmerTest : public UiTest {
+ protected:
+  GlyphWarmerTest() : UiTest({540, 960}, /*bakeAhead*/ true) {}
+
+  // A hidden view: a fitted counter that shrinks in its box, and a heading in a hidden panel.
+  GameObject& HiddenView(const char* name, const char* counter = "Level: 1", const char* heading = "TIME'S UP") {
+    GameObject& view = AddElement(root(), name, UiPlace::Fill()).gameObject();
+    Text& level = AddText(view, "Level", UiPlace::At({0.0f, 300.0f}, {260.0f, 120.0f}), counter, 120.0f);
+    level.bestFit = true;
+    level.fontStyle = FontStyle::Bold;
+    GameObject& panel = AddElement(view, "Panel", UiPlace::At({0.0f, -200.0f}, {1000.0f, 300.0f})).gameObject();
+    AddText(panel, "Heading", UiPlace::Fill(), heading, 150.0f);
+    panel.SetActive(false);
+    view.SetActive(false);
+    return view;
+  }
+
+  int BakeAll(const GameObject& view) {
+    const GameObject* roots[] = {&view};
+    int slices = 1;
+    while (ui.BakeAhead(roots, kLongSlice) && slices < 100) ++slices;
+    return slices;
+  }
+
+  // Whether drawing the view's texts now changed the atlas (a glyph was baked for them).
+  bool FirstPaintBakes(GameObject& view) {
+    Draw();
+    const std::uint64_t before = ui.atlas().revision();
+    view.SetActive(true);
+    view.FindChild("Panel")->SetActive(true);
+    const UiImage& shown = Draw();
+    EXPECT_GT(InkIn(shown, {{0.0f, 0.0f}, {540.0f, 960.0f}}), 0) << "the texts are drawn";
+    return ui.atlas().revision() != before;
+  }
+};
+
+TEST_F(GlyphWarmerTest, HiddenTextsAreBakedBeforeTheirFirstPaintWithTheirDigits) {
+  GameObject& warmed = HiddenView("Warmed");
+  GameObject& cold = HiddenView("Cold", "Coins: 5", "WOW");
+  EXPECT_LT(BakeAll(warmed), 100);
+  EXPECT_FALSE(ui.atlas().full());
+
+  EXPECT_TRUE(FirstPaintBakes(cold)) << "without baking ahead the first paint bakes";
+  cold.SetActive(false);
+  EXPECT_FALSE(FirstPaintBakes(warmed));
+  // A counter shows other numbers later: its digits were baked at its size too.
+  const std::uint64_t before = ui.atlas().revision();
+  warmed.FindChild("Level")->GetComponent<Text>()->SetText("Level: 9");
+  Draw();
+  EXPECT_EQ(ui.atlas().revision(), before);
+}
+
+TEST_F(GlyphWarmerTest, StartsOverAfterTheAtlasIsEmptied) {
+  GameObject& view = HiddenView("View");
+  BakeAll(view);
+  ui.atlas().Reset();
+  EXPECT_LT(BakeAll(view), 100);
+  EXPECT_FALSE(FirstPaintBakes(view));
+}
+
+TEST_F(UiTest, BakingAheadIsOffUnlessTheRunAsksForIt) {
+  GameObject& view = AddElement(root(), "View", UiPlace::Fill()).gameObject();
+  AddText(view, "Heading", UiPlace::Fill(), "TIME'S UP", 150.0f);
+  view.SetActive(false);
+  const GameObject* roots[] = {&view};
+  const std::uint64_t before = ui.atlas().revision();
+  EXPECT_FALSE(ui.BakeAhead(roots, kLongSlice));
+  EXPECT_EQ(ui.atlas().revision(), before);
+}
+
+}  // namespace
+}  // namespace Quillmoor::testing
