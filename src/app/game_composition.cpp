@@ -31,6 +31,7 @@
 #include "engine/render/render_system.h"
 #include "engine/storage/durable_file.h"
 #include "engine/storage/preference_store.h"
+#include "engine/ui/icons.h"
 #include "engine/ui/render_bridge/ui_render_bridge.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_gallery.h"
@@ -146,6 +147,7 @@ struct GameComposition::Parts {
   float startWaited = 0.0f;  // the bar's share shown for the backend's wait
   int bakeSlices = 0;        // slices of the first views' glyphs baked so far
   Weak<GameObject> startCanvas;
+  Weak<GameObject> startBall;  // hidden until painted: painting it would hold the first frame back
   LoadingViewController* startView = nullptr;
 };
 
@@ -326,6 +328,7 @@ GameComposition::Result GameComposition::Compose(const GameBackend& backend, con
   result = Begin(backend, options, /*inSteps*/ false);
   if (!result.game) return result;
   Parts& p = *result.game->parts_;
+  p.physics.Prepare();
   p.services = std::move(services);
   p.levels = std::move(levels);
   if (!result.game->RegisterScenes(result.problems)) {
@@ -345,8 +348,12 @@ GameComposition::Result GameComposition::StartInSteps(const GameBackend& backend
   Canvas& canvas = CreateCanvas(p.engine.persistentScene(), "StartCanvas", SaveNoticeView::kSortingOrder - 1,
                                 /*withEventSystem*/ false);
   p.startCanvas = &canvas.gameObject();
-  GameObject* view = ViewTemplates::Get(/*keepBannerBand*/ false).loading->Instantiate(&canvas.gameObject());
+  GameObject* view = LoadingViewTemplate().Instantiate(&canvas.gameObject());
   p.startView = view ? view->GetComponent<LoadingViewController>() : nullptr;
+  if (GameObject* ball = view ? view->FindChild("Ball") : nullptr; ball && !IconSprite(Icon::Ball)->painted()) {
+    ball->SetActive(false);
+    p.startBall = ball;
+  }
   if (p.startView) {
     p.startView->OnShow();
     p.startView->SetLoadingAmount(0.0f);
@@ -354,17 +361,24 @@ GameComposition::Result GameComposition::StartInSteps(const GameBackend& backend
   return result;
 }
 
+void GameComposition::ShowStartBallOncePainted() {
+  GameObject* ball = parts_->startBall.Get();
+  if (ball && !ball->activeSelf() && IconSprite(Icon::Ball)->painted()) ball->SetActive(true);
+}
+
 GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::string>& problems) {
   Parts& p = *parts_;
   if (p.startFailed) return StartStep::kFailed;
+  ShowStartBallOncePainted();
   if (p.startStep >= kStartSteps) return StartStep::kDone;
   const int step = p.startStep++;
   bool ok = true;
   switch (step) {
     case 0: OpenSound(); break;
-    case 1: ok = ReadDesignerData(p.backend.contentDir, p.services, p.levels, problems); break;
-    case 2: ok = RegisterScenes(problems); break;
-    case 3:
+    case 1: p.physics.Prepare(); break;
+    case 2: ok = ReadDesignerData(p.backend.contentDir, p.services, p.levels, problems); break;
+    case 3: ok = RegisterScenes(problems); break;
+    case 4:
       // The step comes again until its glyphs are in: the first scene's first frames then draw without baking.
       if (BakeFirstViews()) {
         --p.startStep;
@@ -397,6 +411,7 @@ bool GameComposition::NextStartStepOpensScene() const { return parts_->startStep
 
 void GameComposition::ShowStartProgress(float amount) {
   Parts& p = *parts_;
+  ShowStartBallOncePainted();
   if (p.startStep > kFirstStepReadingData) return;
   p.startWaited = std::clamp(amount, 0.0f, 1.0f);
   if (p.startView) p.startView->SetLoadingAmount(p.startWaited);

@@ -85,12 +85,13 @@ class GameComposition {
   // backend's files may still be arriving). Then call NextStartStep once a frame, before it.
   static Result StartInSteps(const GameBackend& backend, const GameRunOptions& options);
   enum class StartStep { kGoing, kDone, kFailed };
-  // Builds the next part (designer data, sound, scenes) and moves the loading view's bar; the last
+  // Builds the next part (sound, physics, designer data, scenes) and moves the loading view's bar; the last
   // step closes that view and opens the first scene (kDone, and kDone again afterwards). kFailed
   // with one line each in `problems` when the run cannot go on (refused data, unknown scene).
   StartStep NextStartStep(std::vector<std::string>& problems);
   // Whether the next step reads the designer data in contentDir (all of it but release.json, which
-  // StartInSteps reads): the steps before it (the sound output) can go on while it is arriving.
+  // StartInSteps reads): the steps before it (the sound output, the physics world) can go on while
+  // it is arriving.
   bool NextStartStepReadsData() const;
   // Whether the next step opens the first scene: a frame with work of its own already (building the
   // scene and drawing it first), best begun as a frame of its own.
@@ -118,8 +119,8 @@ class GameComposition {
  private:
   struct Parts;
   GameComposition();
-  static constexpr int kStartSteps = 5;
-  static constexpr int kFirstStepReadingData = 1;
+  static constexpr int kStartSteps = 6;
+  static constexpr int kFirstStepReadingData = 2;
   static Result Begin(const GameBackend& backend, const GameRunOptions& options, bool inSteps);
   void OpenSound();
   bool RegisterScenes(std::vector<std::string>& problems);
@@ -127,6 +128,8 @@ class GameComposition {
   void OpenFirstScene();
   // Bakes a slice of the glyphs of the first scene's views (from their templates); true while some are left.
   bool BakeFirstViews();
+  // The start's loading view shows its ball once the icon painter has painted it.
+  void ShowStartBallOncePainted();
   std::unique_ptr<Parts> parts_;
 };
 

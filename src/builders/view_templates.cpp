@@ -47,6 +47,11 @@ const Prefab* ViewTemplates::Of(ViewType type) const {
   return nullptr;
 }
 
+const Prefab& LoadingViewTemplate() {
+  static const Prefab view("LoadingView", BuildLoadingView);
+  return view;
+}
+
 const Prefab& LeaderboardRowTemplate() {
   static const Prefab row("LeaderboardItem", BuildLeaderboardRow);
   return row;

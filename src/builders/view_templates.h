@@ -21,6 +21,8 @@ struct ViewTemplates {
   const Prefab* Of(ViewType type) const;
 };
 
+// The loading view alone, for a start that shows it before the other views are made.
+const Prefab& LoadingViewTemplate();
 // The row of the leaderboard and the day of the daily reward, which the views copy.
 const Prefab& LeaderboardRowTemplate();
 const Prefab& DailyRewardItemTemplate();

@@ -13,7 +13,9 @@
 
 #include "app/game_composition.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/icons.h"
 #include "engine/ui/image.h"
 #include "ui/loading_view_controller.h"
 
@@ -65,11 +67,22 @@ TEST_F(StartInStepsTest, ShowsTheLoadingViewBeforeTheDataThenOpensHome) {
   EXPECT_TRUE(game.FindElement("LoadingPercentText").has_value()) << "the loading view is drawn";
   EXPECT_NE(engine.activeScene().name(), "Home");
 
-  // The sound comes first: it needs no designer data.
+  // Painting the ball would hold the first frame back: it shows once the icon painter is done with it.
+  GameObject* ball = view->gameObject().FindChild("Ball");
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->activeSelf(), IconSprite(Icon::Ball)->painted());
+  while (!IconSprite(Icon::Ball)->painted() && PaintNextIcon()) {
+  }
+
+  // The sound output and the physics world come first: they need no designer data.
   std::vector<std::string> problems;
   EXPECT_FALSE(game.NextStartStepReadsData());
-  ASSERT_EQ(game.NextStartStep(problems), GameComposition::StartStep::kGoing);
+  int beforeData = 0;
+  for (; !game.NextStartStepReadsData() && beforeData < 5; ++beforeData) {
+    ASSERT_EQ(game.NextStartStep(problems), GameComposition::StartStep::kGoing);
+  }
   EXPECT_TRUE(game.NextStartStepReadsData());
+  EXPECT_TRUE(ball->activeSelf());
   game.ShowStartProgress(0.5f);
   EXPECT_FLOAT_EQ(view->loadingSliderImage->fillAmount(), 0.5f);
   engine.RunFrame(1.0 / 60.0);

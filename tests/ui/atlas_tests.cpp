@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/ui/ui_atlas.h"
@@ -107,7 +108,7 @@ TEST(UiAtlasTest, GrowingKeepsPlacedPixelsAndFullAtlasWaitsForReset) {
   // Rows added by growing, and a reset atlas outside its white block, hold clear white texels, so
   // filtering at a glyph's edge never pulls in black.
   const auto clearTexelsWrongFrom = [&atlas](int row) {
-    const std::vector<std::uint8_t>& px = atlas.pixels();
+    const std::span<const std::uint8_t> px = atlas.pixels();
     int wrong = 0;
     for (std::size_t i = static_cast<std::size_t>(row) * atlas.width() * 4; i < px.size(); i += 4) {
       wrong += px[i] != 255 || px[i + 1] != 255 || px[i + 2] != 255 || px[i + 3] != 0;

@@ -184,7 +184,8 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
     return nullptr;
   }
   p.canvas = std::move(canvas.canvas);
-  GlRenderSystemResult renderer = CreateGlRenderSystem(p.canvas->target());
+  // The browser compiles the shaders in its GPU process while the start goes on.
+  GlRenderSystemResult renderer = CreateGlRenderSystem(p.canvas->target(), ShaderChecks::kAtFirstUse);
   if (!renderer.system) {
     error = "cannot start the renderer (" + renderer.error + ")";
     return nullptr;

@@ -68,7 +68,12 @@ void RunFrame(void*) {
     return;
   }
   // The frame that opened the first scene has drawn it too.
-  if (!wasStarted && g_game->started()) EM_ASM(performance.mark('qm-first-scene-drawn'));
+  if (!wasStarted && g_game->started()) {
+    EM_ASM({
+      performance.mark('qm-first-scene-drawn');
+      if (Module.qmStarted) Module.qmStarted();
+    });
+  }
   if (!first && g_iconsToPaint) {
     Quillmoor::FrameStats::Note("icon_paint");
     g_iconsToPaint = Quillmoor::PaintNextIcon();

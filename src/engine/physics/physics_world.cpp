@@ -149,9 +149,19 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
   }
 };
 
-}  // namespace
+// Bullet's side: a pool-backed collision configuration, the broadphase and the solver. Making it
+// and growing its arrays takes tens of milliseconds on a phone, so it waits for Prepare or for
+// the first body Bullet sees.
+struct BulletParts {
+  explicit BulletParts(const btVector3& gravity) {
+    world.setGravity(gravity);
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&PreTestedNearCallback);
+    UseHullContactSearch(dispatcher);
+    // About three times the bodies a fast 200-ring descent keeps in contact.
+    WarmUpBulletWorld(world, 256);
+  }
 
-struct PhysicsWorld::Impl {
   LayerFilter filter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -162,16 +172,19 @@ struct PhysicsWorld::Impl {
                                true};
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+};
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  std::unique_ptr<BulletParts> bullet;
+  btVector3 gravity{0.0f, -9.81f, 0.0f};      // kept here until Bullet's world exists
   KinematicReach kinematics;                  // every kinematic body, in Bullet or not
   std::vector<KinematicReach::Sphere> reach;  // per step, one per dynamic body
 
-  Impl() {
-    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
-    world.getPairCache()->setOverlapFilterCallback(&filter);
-    dispatcher.setNearCallback(&PreTestedNearCallback);
-    UseHullContactSearch(dispatcher);
-    // About three times the bodies a fast 200-ring descent keeps in contact.
-    WarmUpBulletWorld(world, 256);
+  DynamicsWorld& world() {
+    if (!bullet) bullet = std::make_unique<BulletParts>(gravity);
+    return bullet->world;
   }
 };
 
@@ -208,9 +221,14 @@ std::uint64_t PhysicsWorld::BulletAllocationCount() { return g_bulletAllocations
 
 std::size_t PhysicsWorld::SharedHullCount() { return Quillmoor::SharedHullCount(); }
 
-glm::vec3 PhysicsWorld::gravity() const { return ToGlm(impl_->world.getGravity()); }
+glm::vec3 PhysicsWorld::gravity() const { return ToGlm(impl_->gravity); }
 
-void PhysicsWorld::SetGravity(const glm::vec3& gravity) { impl_->world.setGravity(ToBt(gravity)); }
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+  impl_->gravity = ToBt(gravity);
+  if (impl_->bullet) impl_->bullet->world.setGravity(impl_->gravity);
+}
+
+void PhysicsWorld::Prepare() { impl_->world(); }
 
 // --- Membership ----------------------------------------------------------------------------
 
@@ -256,8 +274,8 @@ void PhysicsWorld::ReleaseInPlace(Rigidbody& body) {
   // What Bullet does for a body it adds, without leaving and rejoining the broadphase.
   body.ApplyMotionType();
   btRigidBody* bt = body.body_->body.get();
-  bt->setGravity(impl_->world.getGravity());
-  impl_->world.StepFromNowOn(bt);
+  bt->setGravity(impl_->gravity);
+  impl_->world().StepFromNowOn(bt);
   bt->forceActivationState(DISABLE_DEACTIVATION);
   bt->activate(true);
 }
@@ -280,7 +298,7 @@ void PhysicsWorld::EnterBullet(Rigidbody& body) {
   // so every change goes: out, change, back in, then wake a dynamic body.
   body.ApplyMotionType();
   btRigidBody* bt = body.body_->body.get();
-  impl_->world.addRigidBody(bt, ToFilterBits(body.layer_), ToFilterBits(body.mask_));
+  impl_->world().addRigidBody(bt, ToFilterBits(body.layer_), ToFilterBits(body.mask_));
   if (!body.kinematic_) {
     // Never asleep: Bullet would not wake a body whose kinematic support moves away.
     bt->forceActivationState(DISABLE_DEACTIVATION);
@@ -290,7 +308,7 @@ void PhysicsWorld::EnterBullet(Rigidbody& body) {
 }
 
 void PhysicsWorld::LeaveBullet(Rigidbody& body) {
-  impl_->world.removeRigidBody(body.body_->body.get());
+  impl_->world().removeRigidBody(body.body_->body.get());
   body.inBullet_ = false;
 }
 
@@ -338,7 +356,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   }
   if (!dynamic_.empty() || !awake_.empty()) {
     // maxSubSteps 0: one step of exactly dt, no interpolation.
-    impl_->world.stepSimulation(dt, 0);
+    impl_->world().stepSimulation(dt, 0);
   }
   for (Rigidbody* body : dynamic_) {
     body->ClampSpin();

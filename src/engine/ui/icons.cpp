@@ -222,11 +222,22 @@ SpritePtr SunburstSprite() {
   return made;
 }
 
+namespace {
+
+// The loading view's ball first: a start in steps shows that view before anything else is painted.
+Icon IconInPaintOrder(std::size_t i) {
+  constexpr auto kFirst = static_cast<std::size_t>(Icon::Ball);
+  if (i == 0) return Icon::Ball;
+  return static_cast<Icon>(i <= kFirst ? i - 1 : i);
+}
+
+}  // namespace
+
 bool PaintNextIcon() {
   // One caller at a time paints ahead (the desktop's worker, the browser's frames); what a view
   // draws first it paints itself, and the part painted here is then dropped.
   static std::mutex lock;
-  static std::size_t next = 0;  // the icons in order, then the sunburst
+  static std::size_t next = 0;  // the icons in paint order, then the sunburst
   static int row = 0;
   static IconCanvas shapes;
   static std::vector<std::uint8_t> rgba;
@@ -235,7 +246,7 @@ bool PaintNextIcon() {
   const auto inBudget = [&] { return std::chrono::steady_clock::now() - start < kPaintAheadBudget; };
   while (next <= kIconCount) {
     const bool sunburst = next == kIconCount;
-    const SpritePtr sprite = sunburst ? SunburstSprite() : IconSprite(static_cast<Icon>(next));
+    const SpritePtr sprite = sunburst ? SunburstSprite() : IconSprite(IconInPaintOrder(next));
     const int size = sprite->width();
     if (sprite->painted()) {
       ++next;
@@ -245,7 +256,7 @@ bool PaintNextIcon() {
     if (!inBudget()) return true;
     if (row == 0) {
       AssignBytes(rgba, static_cast<std::size_t>(size) * size * 4, 255);
-      if (!sunburst) shapes = Shapes(static_cast<Icon>(next));
+      if (!sunburst) shapes = Shapes(IconInPaintOrder(next));
     }
     while (row < size && inBudget()) {
       if (sunburst) PaintSunburstRows(rgba, row, row + 1);

@@ -7,8 +7,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <utility>
 
-#include "engine/core/byte_fill.h"
 
 namespace Quillmoor {
 namespace {
@@ -18,14 +19,14 @@ constexpr int kWhite = 4;  // a 4x4 white block in the top-left corner; its cent
 // Empty texels are white with no coverage, so filtering at a glyph's edge never pulls in black.
 // One texel, then copies of what is done, doubling: a megabyte-sized atlas clears in a few copies
 // rather than four byte stores a texel (that took tens of milliseconds on a slow phone).
-void ClearRows(std::vector<std::uint8_t>& px, std::size_t from) {
-  if (from + 4 > px.size()) return;
-  std::uint8_t* const start = px.data() + from;
-  const std::size_t size = px.size() - from;
+void ClearRows(std::uint8_t* px, std::size_t size, std::size_t from) {
+  if (from + 4 > size) return;
+  std::uint8_t* const start = px + from;
+  const std::size_t rest = size - from;
   start[0] = start[1] = start[2] = 255;
   start[3] = 0;
-  for (std::size_t done = 4; done < size;) {
-    const std::size_t n = std::min(done, size - done);
+  for (std::size_t done = 4; done < rest;) {
+    const std::size_t n = std::min(done, rest - done);
     std::memcpy(start + done, start, n);
     done += n;
   }
@@ -35,7 +36,7 @@ void ClearRows(std::vector<std::uint8_t>& px, std::size_t from) {
 UiAtlas::UiAtlas(int width, int startHeight, int maxHeight)
     : width_(width), height_(startHeight), maxHeight_(maxHeight) {
   assert(width > 16 && startHeight > 16 && maxHeight >= startHeight);
-  ResizeBytes(pixels_, static_cast<std::size_t>(width_) * height_ * 4);
+  pixels_ = std::make_unique<std::uint8_t[]>(PixelBytes());
   // Placing an image adds at most two segments; a screen's worth of glyphs stays within this.
   skyline_.reserve(256);
   Reset();
@@ -43,7 +44,7 @@ UiAtlas::UiAtlas(int width, int startHeight, int maxHeight)
 }
 
 void UiAtlas::Reset() {
-  ClearRows(pixels_, 0);
+  ClearRows(pixels_.get(), PixelBytes(), 0);
   for (int y = 0; y < kWhite; ++y) {
     std::memset(&pixels_[static_cast<std::size_t>(y) * width_ * 4], 255, kWhite * 4);
   }
@@ -58,10 +59,12 @@ void UiAtlas::Reset() {
 
 bool UiAtlas::Grow() {
   if (height_ * 2 > maxHeight_) return false;
-  const std::size_t old = pixels_.size();
+  const std::size_t old = PixelBytes();
   height_ *= 2;
-  ResizeBytes(pixels_, static_cast<std::size_t>(width_) * height_ * 4);
-  ClearRows(pixels_, old);
+  std::unique_ptr<std::uint8_t[]> grown = std::make_unique<std::uint8_t[]>(PixelBytes());
+  std::memcpy(grown.get(), pixels_.get(), old);
+  pixels_ = std::move(grown);
+  ClearRows(pixels_.get(), PixelBytes(), old);
   ++revision_;
   return true;
 }
@@ -172,7 +175,7 @@ UiAtlasView UiAtlas::View(int id) const {
   v.width = width_;
   v.height = height_;
   v.format = UiPixelFormat::Rgba8;
-  v.pixels = pixels_.data();
+  v.pixels = pixels_.get();
   v.revision = revision_;
   v.whiteUv = whiteUv();
   return v;

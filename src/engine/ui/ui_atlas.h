@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -47,7 +49,7 @@ class UiAtlas {
   int maxHeight() const { return maxHeight_; }
   std::uint64_t revision() const { return revision_; }
   std::uint32_t generation() const { return generation_; }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  std::span<const std::uint8_t> pixels() const { return {pixels_.get(), PixelBytes()}; }
   UiAtlasView View(int id) const;
 
  private:
@@ -56,13 +58,16 @@ class UiAtlas {
     int x, y, width;
   };
   bool Grow();
+  std::size_t PixelBytes() const { return static_cast<std::size_t>(width_) * height_ * 4; }
   std::optional<Region> Place(int w, int h, int rows, bool markFull);
   // The lowest first free row over [x, x + w) starting at segment `i`.
   int FreeRowAt(std::size_t i, int w) const;
   void Occupy(int x, int w, int bottom);
 
   int width_, height_, maxHeight_;
-  std::vector<std::uint8_t> pixels_;
+  // An array rather than a vector: a megabyte-sized vector grows a byte at a time in a
+  // size-optimised build (tens of milliseconds on a slow phone); an array is one clear.
+  std::unique_ptr<std::uint8_t[]> pixels_;
   std::vector<Segment> skyline_;
   std::uint64_t revision_ = 1;
   std::uint32_t generation_ = 1;

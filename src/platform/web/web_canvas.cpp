@@ -221,7 +221,11 @@ void WebCanvas::UpdateTarget() {
     PassSafeInsets(insets);
     return;
   }
-  emscripten_set_canvas_element_size(selector_.c_str(), w, h);
+  // Setting a canvas's size reallocates its drawing buffer even when the size is the same (the
+  // page sizes it ahead, before the code arrives).
+  int drawnW = 0, drawnH = 0;
+  emscripten_get_canvas_element_size(selector_.c_str(), &drawnW, &drawnH);
+  if (drawnW != w || drawnH != h) emscripten_set_canvas_element_size(selector_.c_str(), w, h);
   target_.framebufferWidth = w;
   target_.framebufferHeight = h;
   // The whole page at any portrait shape; a landscape page keeps side bars.

@@ -43,7 +43,7 @@ struct GlTexture final : GpuResource {
 
 class GlBackend final : public RenderBackend {
  public:
-  GlBackend() = default;
+  explicit GlBackend(ShaderChecks checks) : checks_(checks) {}
   ~GlBackend() override;
   bool Init(std::string& error);
 
@@ -66,6 +66,7 @@ class GlBackend final : public RenderBackend {
   // Shared with every mesh and texture upload: false once their context is gone, so they are
   // neither deleted nor drawn with again.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  ShaderChecks checks_;
   gl::Programs programs_;
   GLuint instanceBuffer_ = 0;
   GLsizeiptr instanceCapacity_ = 0;
@@ -104,7 +105,8 @@ bool GlBackend::RestoreContext(std::string& error) { return Init(error); }
 bool GlBackend::Init(std::string& error) {
   while (glGetError() != GL_NO_ERROR) {
   }
-  if (!gl::BuildPrograms(programs_, error)) return false;
+  gl::StartPrograms(programs_);
+  if (checks_ == ShaderChecks::kAtOnce && !gl::FinishPrograms(programs_, error)) return false;
   glGenBuffers(1, &instanceBuffer_);
   glGenVertexArrays(1, &emptyVao_);
   glGenVertexArrays(1, &uiVao_);
@@ -275,6 +277,7 @@ void GlBackend::DrawBackground(const CameraView& view, const glm::ivec4& rect) {
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  if (!gl::Ready(programs_.background)) return;
   glUseProgram(programs_.background.id);
   glUniform4f(programs_.background.top, top.r, top.g, top.b, top.a);
   glUniform4f(programs_.background.bottom, bottom.r, bottom.g, bottom.b, bottom.a);
@@ -316,17 +319,18 @@ void GlBackend::ApplyMaterialState(const Material& m, bool transparent) {
 
 void GlBackend::DrawBatches(const CameraView& view, const LightState& light, const std::vector<DrawBatch>& batches,
                             bool transparent) {
-  const gl::MeshProgram* current = nullptr;
+  gl::MeshProgram* current = nullptr;
   const Material* lastMaterial = nullptr;
   const glm::vec3 toLight = -glm::normalize(light.direction);
   const glm::vec3 lightColor = light.color * light.intensity;
   for (const DrawBatch& b : batches) {
     if (b.mesh->indices().empty()) continue;
     const Material& mat = *b.material;
-    const gl::MeshProgram* prog = mat.shader() == ShaderKind::Lit        ? &programs_.lit
+    gl::MeshProgram* prog = mat.shader() == ShaderKind::Lit        ? &programs_.lit
                                   : mat.shader() == ShaderKind::Particle ? &programs_.particle
                                                                          : &programs_.unlit;
     if (prog != current) {
+      if (!gl::Ready(*prog)) continue;
       current = prog;
       lastMaterial = nullptr;
       glUseProgram(prog->id);
@@ -375,6 +379,7 @@ void GlBackend::DrawUi(const UiDrawList& ui, const glm::ivec4& rect) {
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  if (!gl::Ready(programs_.ui)) return;
   glUseProgram(programs_.ui.id);
   glUniform2f(programs_.ui.screen, static_cast<float>(rect.z), static_cast<float>(rect.w));
   glUniform1i(programs_.ui.texture, 0);
@@ -438,9 +443,9 @@ bool GlBackend::ReadScreen(ScreenPixels& out) {
 
 }  // namespace
 
-GlBackendResult CreateGlBackend() {
+GlBackendResult CreateGlBackend(ShaderChecks checks) {
   GlBackendResult r;
-  auto b = std::make_unique<GlBackend>();
+  auto b = std::make_unique<GlBackend>(checks);
   if (!b->Init(r.error)) return r;
   r.backend = std::move(b);
   return r;

@@ -15,7 +15,14 @@ struct GlBackendResult {
   std::string error;                       // what failed
 };
 
+// When the shaders' compile and link results are asked for. Asking waits for the driver; a
+// browser compiles in another process meanwhile, so asking at first use lets the start go on.
+enum class ShaderChecks {
+  kAtOnce,      // here, and a failure comes back in `error`
+  kAtFirstUse,  // each program when first drawn with; a failure is logged and that program draws nothing
+};
+
 // Compiles the shaders on the current context. GL failures come back in `error`.
-GlBackendResult CreateGlBackend();
+GlBackendResult CreateGlBackend(ShaderChecks checks = ShaderChecks::kAtOnce);
 
 }  // namespace Quillmoor

@@ -5,9 +5,9 @@
 
 namespace Quillmoor {
 
-GlRenderSystemResult CreateGlRenderSystem(const RenderTarget& target) {
+GlRenderSystemResult CreateGlRenderSystem(const RenderTarget& target, ShaderChecks checks) {
   GlRenderSystemResult r;
-  GlBackendResult b = CreateGlBackend();
+  GlBackendResult b = CreateGlBackend(checks);
   if (!b.backend) {
     r.error = std::move(b.error);
     return r;

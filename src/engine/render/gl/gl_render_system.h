@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/gl/gl_backend.h"
 #include "engine/render/render_system.h"
 
 namespace Quillmoor {
@@ -14,6 +15,6 @@ struct GlRenderSystemResult {
   std::string error;                     // what failed (shader compile, GL error)
 };
 
-GlRenderSystemResult CreateGlRenderSystem(const RenderTarget& target);
+GlRenderSystemResult CreateGlRenderSystem(const RenderTarget& target, ShaderChecks checks = ShaderChecks::kAtOnce);
 
 }  // namespace Quillmoor

@@ -3,6 +3,8 @@
 // highlight and a faint rim so edges read against the background.
 #include "engine/render/gl/gl_shaders.h"
 
+#include <cstdio>
+
 namespace Quillmoor::gl {
 namespace {
 
@@ -148,50 +150,57 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("program link: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
+// Issues the compile and link without asking how they went: asking waits for the driver (in a
+// browser, for its GPU process), so the answers are collected later, all at once or at first use.
+Pending Issue(const char* vs, const char* fs) {
+  Pending p;
+  p.vertex = glCreateShader(GL_VERTEX_SHADER);
+  glShaderSource(p.vertex, 1, &vs, nullptr);
+  glCompileShader(p.vertex);
+  p.fragment = glCreateShader(GL_FRAGMENT_SHADER);
+  glShaderSource(p.fragment, 1, &fs, nullptr);
+  glCompileShader(p.fragment);
+  p.program = glCreateProgram();
+  glAttachShader(p.program, p.vertex);
+  glAttachShader(p.program, p.fragment);
+  glLinkProgram(p.program);
   return p;
 }
 
-bool BuildMesh(MeshProgram& out, const char* fs, std::string& error) {
-  out.id = Link(kMeshVertex, fs, error);
+std::string ShaderLog(GLuint shader, const char* kind) {
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return {};
+  char log[1024] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  return std::string(kind) + " shader: " + log;
+}
+
+// The program's id once linked; 0 with the driver's log in `error` otherwise. The shaders go
+// either way.
+GLuint Collect(Pending& p, std::string& error) {
+  if (!p.program) return 0;
+  GLint ok = 0;
+  glGetProgramiv(p.program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    error = ShaderLog(p.vertex, "vertex");
+    if (error.empty()) error = ShaderLog(p.fragment, "fragment");
+    if (error.empty()) {
+      char log[1024] = {};
+      glGetProgramInfoLog(p.program, sizeof log, nullptr, log);
+      error = std::string("program link: ") + log;
+    }
+    glDeleteProgram(p.program);
+  }
+  glDeleteShader(p.vertex);
+  glDeleteShader(p.fragment);
+  const GLuint id = ok ? p.program : 0;
+  p = Pending{};
+  return id;
+}
+
+bool Finish(MeshProgram& out, std::string& error) {
+  out.id = Collect(out.pending, error);
   if (!out.id) return false;
   out.viewProj = glGetUniformLocation(out.id, "u_viewProj");
   out.color = glGetUniformLocation(out.id, "u_color");
@@ -207,30 +216,70 @@ bool BuildMesh(MeshProgram& out, const char* fs, std::string& error) {
   return true;
 }
 
-}  // namespace
-
-bool BuildPrograms(Programs& out, std::string& error) {
-  if (!BuildMesh(out.lit, kLitFragment, error) || !BuildMesh(out.unlit, kUnlitFragment, error) ||
-      !BuildMesh(out.particle, kParticleFragment, error)) {
-    DeletePrograms(out);
-    return false;
-  }
-  out.background.id = Link(kBackgroundVertex, kBackgroundFragment, error);
-  out.ui.id = Link(kUiVertex, kUiFragment, error);
-  if (!out.background.id || !out.ui.id) {
-    DeletePrograms(out);
-    return false;
-  }
-  out.background.top = glGetUniformLocation(out.background.id, "u_top");
-  out.background.bottom = glGetUniformLocation(out.background.id, "u_bottom");
-  out.background.viewportY = glGetUniformLocation(out.background.id, "u_viewportY");
-  out.ui.screen = glGetUniformLocation(out.ui.id, "u_screen");
-  out.ui.texture = glGetUniformLocation(out.ui.id, "u_texture");
-  out.ui.alphaTexture = glGetUniformLocation(out.ui.id, "u_alphaTexture");
+bool Finish(BackgroundProgram& out, std::string& error) {
+  out.id = Collect(out.pending, error);
+  if (!out.id) return false;
+  out.top = glGetUniformLocation(out.id, "u_top");
+  out.bottom = glGetUniformLocation(out.id, "u_bottom");
+  out.viewportY = glGetUniformLocation(out.id, "u_viewportY");
   return true;
 }
 
+bool Finish(UiProgram& out, std::string& error) {
+  out.id = Collect(out.pending, error);
+  if (!out.id) return false;
+  out.screen = glGetUniformLocation(out.id, "u_screen");
+  out.texture = glGetUniformLocation(out.id, "u_texture");
+  out.alphaTexture = glGetUniformLocation(out.id, "u_alphaTexture");
+  return true;
+}
+
+template <typename Program>
+bool ReadyOnce(Program& program) {
+  if (program.checked) return program.id != 0;
+  program.checked = true;
+  std::string error;
+  if (Finish(program, error)) return true;
+  std::fprintf(stderr, "quillmoor: renderer: %s\n", error.c_str());
+  return false;
+}
+
+}  // namespace
+
+void StartPrograms(Programs& out) {
+  out = Programs{};
+  out.lit.pending = Issue(kMeshVertex, kLitFragment);
+  out.unlit.pending = Issue(kMeshVertex, kUnlitFragment);
+  out.particle.pending = Issue(kMeshVertex, kParticleFragment);
+  out.background.pending = Issue(kBackgroundVertex, kBackgroundFragment);
+  out.ui.pending = Issue(kUiVertex, kUiFragment);
+}
+
+bool FinishPrograms(Programs& out, std::string& error) {
+  bool ok = true;
+  for (MeshProgram* m : {&out.lit, &out.unlit, &out.particle}) {
+    m->checked = true;
+    if (ok && !Finish(*m, error)) ok = false;
+  }
+  out.background.checked = out.ui.checked = true;
+  if (ok && !Finish(out.background, error)) ok = false;
+  if (ok && !Finish(out.ui, error)) ok = false;
+  if (!ok) DeletePrograms(out);
+  return ok;
+}
+
+bool Ready(MeshProgram& program) { return ReadyOnce(program); }
+bool Ready(BackgroundProgram& program) { return ReadyOnce(program); }
+bool Ready(UiProgram& program) { return ReadyOnce(program); }
+
 void DeletePrograms(Programs& p) {
+  for (Pending* pending : {&p.lit.pending, &p.unlit.pending, &p.particle.pending, &p.background.pending, &p.ui.pending}) {
+    if (pending->program) {
+      glDeleteProgram(pending->program);
+      glDeleteShader(pending->vertex);
+      glDeleteShader(pending->fragment);
+    }
+  }
   for (GLuint id : {p.lit.id, p.unlit.id, p.particle.id, p.background.id, p.ui.id})
     if (id) glDeleteProgram(id);
   p = Programs{};
