@@ -32,6 +32,7 @@
 #include "engine/storage/durable_file.h"
 #include "engine/storage/preference_store.h"
 #include "engine/ui/icons.h"
+#include "engine/ui/picture_warmer.h"
 #include "engine/ui/render_bridge/ui_render_bridge.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_gallery.h"
@@ -311,6 +312,19 @@ bool GameComposition::BakeFirstViews() {
   return p.ui.BakeAhead(std::span<const GameObject* const>(roots.data(), n), kSlice);
 }
 
+bool GameComposition::PaintFirstViewPictures() const {
+  // Pictures are painted whole, tens of milliseconds each on a slow phone: a slice with room for
+  // two keeps the loading view moving without a frame a picture.
+  constexpr std::chrono::microseconds kSlice{60000};
+  const std::span<const ViewType> views = ViewsOfScene(FirstScene());
+  // The banner's band moves a view's parts, not its pictures: the templates without it serve
+  // before the designer data says which are used.
+  const Prefab* view = views.empty() ? nullptr : ViewTemplates::Get(/*keepBannerBand*/ false).Of(views.front());
+  if (!view) return false;
+  const GameObject* root = &view->Template();
+  return PaintPicturesAhead(std::span<const GameObject* const>(&root, 1), kSlice);
+}
+
 void GameComposition::OpenFirstScene() {
   Parts& p = *parts_;
   // The overlay sits on the persistent scene, above every view of every scene.
@@ -328,7 +342,7 @@ GameComposition::Result GameComposition::Compose(const GameBackend& backend, con
   result = Begin(backend, options, /*inSteps*/ false);
   if (!result.game) return result;
   Parts& p = *result.game->parts_;
-  p.physics.Prepare();
+  p.physics.WarmUp();
   p.services = std::move(services);
   p.levels = std::move(levels);
   if (!result.game->RegisterScenes(result.problems)) {
@@ -376,9 +390,15 @@ GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::strin
   switch (step) {
     case 0: OpenSound(); break;
     case 1: p.physics.Prepare(); break;
-    case 2: ok = ReadDesignerData(p.backend.contentDir, p.services, p.levels, problems); break;
-    case 3: ok = RegisterScenes(problems); break;
-    case 4:
+    case 2: p.physics.WarmUp(); break;
+    case 3:
+      // The view the first scene opens with draws its pictures in its first frame: they are
+      // painted here, while the designer data may still be arriving, a slice a time.
+      if (PaintFirstViewPictures()) --p.startStep;
+      break;
+    case 4: ok = ReadDesignerData(p.backend.contentDir, p.services, p.levels, problems); break;
+    case 5: ok = RegisterScenes(problems); break;
+    case 6:
       // The step comes again until its glyphs are in: the first scene's first frames then draw without baking.
       if (BakeFirstViews()) {
         --p.startStep;

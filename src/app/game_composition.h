@@ -90,8 +90,8 @@ class GameComposition {
   // with one line each in `problems` when the run cannot go on (refused data, unknown scene).
   StartStep NextStartStep(std::vector<std::string>& problems);
   // Whether the next step reads the designer data in contentDir (all of it but release.json, which
-  // StartInSteps reads): the steps before it (the sound output, the physics world) can go on while
-  // it is arriving.
+  // StartInSteps reads): the steps before it (the sound output, the physics world, the first view's
+  // pictures) can go on while it is arriving.
   bool NextStartStepReadsData() const;
   // Whether the next step opens the first scene: a frame with work of its own already (building the
   // scene and drawing it first), best begun as a frame of its own.
@@ -119,8 +119,8 @@ class GameComposition {
  private:
   struct Parts;
   GameComposition();
-  static constexpr int kStartSteps = 6;
-  static constexpr int kFirstStepReadingData = 2;
+  static constexpr int kStartSteps = 8;
+  static constexpr int kFirstStepReadingData = 4;
   static Result Begin(const GameBackend& backend, const GameRunOptions& options, bool inSteps);
   void OpenSound();
   bool RegisterScenes(std::vector<std::string>& problems);
@@ -128,6 +128,8 @@ class GameComposition {
   void OpenFirstScene();
   // Bakes a slice of the glyphs of the first scene's views (from their templates); true while some are left.
   bool BakeFirstViews();
+  // Paints a slice of the pictures the first scene's first view shows at once; true while some are left.
+  bool PaintFirstViewPictures() const;
   // The start's loading view shows its ball once the icon painter has painted it.
   void ShowStartBallOncePainted();
   std::unique_ptr<Parts> parts_;

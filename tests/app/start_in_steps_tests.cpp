@@ -74,15 +74,17 @@ TEST_F(StartInStepsTest, ShowsTheLoadingViewBeforeTheDataThenOpensHome) {
   while (!IconSprite(Icon::Ball)->painted() && PaintNextIcon()) {
   }
 
-  // The sound output and the physics world come first: they need no designer data.
+  // The sound output, the physics world and Home's pictures come first: they need no designer data.
   std::vector<std::string> problems;
   EXPECT_FALSE(game.NextStartStepReadsData());
+  EXPECT_FALSE(IconSprite(Icon::Settings)->painted());
   int beforeData = 0;
-  for (; !game.NextStartStepReadsData() && beforeData < 5; ++beforeData) {
+  for (; !game.NextStartStepReadsData() && beforeData < 50; ++beforeData) {
     ASSERT_EQ(game.NextStartStep(problems), GameComposition::StartStep::kGoing);
   }
   EXPECT_TRUE(game.NextStartStepReadsData());
   EXPECT_TRUE(ball->activeSelf());
+  EXPECT_TRUE(IconSprite(Icon::Settings)->painted()) << "Home's pictures are painted before it opens";
   game.ShowStartProgress(0.5f);
   EXPECT_FLOAT_EQ(view->loadingSliderImage->fillAmount(), 0.5f);
   engine.RunFrame(1.0 / 60.0);

@@ -1,7 +1,14 @@
 // Baking ahead: the glyphs of texts not yet shown (at their fitted size, with the digits of a text
-// that holds one) are in the atlas before their first paint, and a run without it bakes nothing.
+// that holds one) are in the atlas before their first paint, and a run without it bakes nothing;
+// the pictures of views not yet shown are painted ahead too.
 #include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "engine/ui/image.h"
+#include "engine/ui/picture_warmer.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
 
@@ -78,6 +85,41 @@ TEST_F(UiTest, BakingAheadIsOffUnlessTheRunAsksForIt) {
   const std::uint64_t before = ui.atlas().revision();
   EXPECT_FALSE(ui.BakeAhead(roots, kLongSlice));
   EXPECT_EQ(ui.atlas().revision(), before);
+}
+
+// The pictures a hidden view shows at once are painted ahead whole, one at least per call, until
+// none is left; a picture painted already is not painted again, nor one in a hidden panel.
+TEST_F(UiTest, PicturesOfHiddenViewsArePaintedAheadOneAtLeastPerCall) {
+  int paints = 0;
+  const auto picture = [&paints] {
+    return std::make_shared<Sprite>(4, 4, [&paints] {
+      ++paints;
+      return std::vector<std::uint8_t>(4 * 4 * 4, 255);
+    });
+  };
+  const auto addPicture = [&](GameObject& parent, const char* name) {
+    Image& image = AddImage(parent, name, UiPlace::At({0.0f, 0.0f}, {100.0f, 100.0f}), glm::vec4(1.0f));
+    image.SetSprite(picture());
+    return image.sprite();
+  };
+  GameObject& view = AddElement(root(), "View", UiPlace::Fill()).gameObject();
+  addPicture(view, "First");
+  GameObject& row = AddElement(view, "Row", UiPlace::Fill()).gameObject();
+  addPicture(row, "Second");
+  AddImage(row, "Plain", UiPlace::At({0.0f, 0.0f}, {100.0f, 100.0f}), glm::vec4(1.0f));
+  GameObject& panel = AddElement(view, "Panel", UiPlace::Fill()).gameObject();
+  const SpritePtr inPanel = addPicture(panel, "InPanel");
+  panel.SetActive(false);
+  view.SetActive(false);
+  const GameObject* roots[] = {&view};
+
+  EXPECT_TRUE(PaintPicturesAhead(roots, std::chrono::microseconds(0)));
+  EXPECT_EQ(paints, 1);
+  EXPECT_FALSE(PaintPicturesAhead(roots, std::chrono::microseconds(0)));
+  EXPECT_EQ(paints, 2);
+  EXPECT_FALSE(PaintPicturesAhead(roots, kLongSlice));
+  EXPECT_EQ(paints, 2);
+  EXPECT_FALSE(inPanel->painted());
 }
 
 }  // namespace

@@ -150,14 +150,19 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
 };
 
 // Bullet's side: a pool-backed collision configuration, the broadphase and the solver. Making it
-// and growing its arrays takes tens of milliseconds on a phone, so it waits for Prepare or for
-// the first body Bullet sees.
+// and growing its arrays take tens of milliseconds each on a phone, so they wait for Prepare and
+// WarmUp or for the first body Bullet sees.
 struct BulletParts {
   explicit BulletParts(const btVector3& gravity) {
     world.setGravity(gravity);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(&PreTestedNearCallback);
     UseHullContactSearch(dispatcher);
+  }
+
+  void WarmUp() {
+    if (warm) return;
+    warm = true;
     // About three times the bodies a fast 200-ring descent keeps in contact.
     WarmUpBulletWorld(world, 256);
   }
@@ -172,6 +177,7 @@ struct BulletParts {
                                true};
   btSequentialImpulseConstraintSolver solver;
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  bool warm = false;
 };
 
 }  // namespace
@@ -182,9 +188,14 @@ struct PhysicsWorld::Impl {
   KinematicReach kinematics;                  // every kinematic body, in Bullet or not
   std::vector<KinematicReach::Sphere> reach;  // per step, one per dynamic body
 
-  DynamicsWorld& world() {
+  BulletParts& made() {
     if (!bullet) bullet = std::make_unique<BulletParts>(gravity);
-    return bullet->world;
+    return *bullet;
+  }
+  DynamicsWorld& world() {
+    BulletParts& parts = made();
+    parts.WarmUp();
+    return parts.world;
   }
 };
 
@@ -228,7 +239,9 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
   if (impl_->bullet) impl_->bullet->world.setGravity(impl_->gravity);
 }
 
-void PhysicsWorld::Prepare() { impl_->world(); }
+void PhysicsWorld::Prepare() { impl_->made(); }
+
+void PhysicsWorld::WarmUp() { impl_->world(); }
 
 // --- Membership ----------------------------------------------------------------------------
 

@@ -29,10 +29,11 @@ class PhysicsWorld : public EngineSystem {
   // Null when no world exists; Rigidbodies enabled then are not simulated.
   static PhysicsWorld* Current();
 
-  // Makes Bullet's world and grows its working arrays to play's sizes (tens of milliseconds on a
-  // phone). The first body Bullet has to see does it otherwise; calling it ahead keeps that cost
-  // out of the frame where a level starts.
+  // Makes Bullet's world (Prepare), then grows its working arrays to play's sizes (WarmUp, which
+  // prepares first if needed): tens of milliseconds each on a phone. The first body Bullet has to
+  // see does both otherwise; calling them ahead keeps that cost out of the frame a level starts in.
   void Prepare();
+  void WarmUp();
 
   // Metres per second squared; (0, -9.81, 0) unless set.
   glm::vec3 gravity() const;

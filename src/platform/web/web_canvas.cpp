@@ -118,6 +118,25 @@ EM_JS(void, qm_canvas_safe_insets, (float* out), {
   for (let i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = v[i];
 });
 
+// Whether the canvas's size and safe area should be read again: after the window, the visual
+// viewport or the orientation changed, and every half second in case a change came with no event.
+// Reading them forces a style pass, about a millisecond a frame on a slow phone.
+EM_JS(int, qm_canvas_metrics_due, (), {
+  if (!Module.qmMetrics) {
+    const m = Module.qmMetrics = { dirty: true, at: 0 };
+    const mark = () => { m.dirty = true; };
+    window.addEventListener('resize', mark);
+    window.addEventListener('orientationchange', mark);
+    if (window.visualViewport) window.visualViewport.addEventListener('resize', mark);
+  }
+  const m = Module.qmMetrics;
+  const now = performance.now();
+  if (!m.dirty && now - m.at < 500) return 0;
+  m.dirty = false;
+  m.at = now;
+  return 1;
+});
+
 EM_JS(void, qm_canvas_want_text, (int wanted), {
   if (!Module.qmText) return;
   Module.qmText.wanted = !!wanted;
@@ -206,6 +225,11 @@ void WebCanvas::AttachRenderer(RenderSystem* renderer) {
 }
 
 void WebCanvas::UpdateTarget() {
+  if (!qm_canvas_metrics_due()) {
+    // The UI may have come up since the metrics were last read.
+    PassSafeInsets(insets_);
+    return;
+  }
   // The safe area in game-screen pixels: the CSS insets, less the bars they reach into.
   float css[4] = {0, 0, 0, 0};
   qm_canvas_safe_insets(css);
@@ -215,10 +239,10 @@ void WebCanvas::UpdateTarget() {
   const int w = std::max(1, static_cast<int>(std::lround(cssW * ratio)));
   const int h = std::max(1, static_cast<int>(std::lround(cssH * ratio)));
   cssSize_ = {static_cast<float>(std::max(1.0, cssW)), static_cast<float>(std::max(1.0, cssH))};
-  const glm::vec4 insets = glm::vec4(css[0], css[1], css[2], css[3]) * static_cast<float>(ratio);
+  insets_ = glm::vec4(css[0], css[1], css[2], css[3]) * static_cast<float>(ratio);
   if (w == target_.framebufferWidth && h == target_.framebufferHeight) {
-    // The UI may have come up (or the insets changed) since the size last did.
-    PassSafeInsets(insets);
+    // The insets may have changed without the size.
+    PassSafeInsets(insets_);
     return;
   }
   // Setting a canvas's size reallocates its drawing buffer even when the size is the same (the
@@ -232,7 +256,7 @@ void WebCanvas::UpdateTarget() {
   target_.screenRect = GameScreenRect({w, h}, GameScreenAspect({w, h}));
   target_.framebuffer = 0;
   if (renderer_) renderer_->SetTarget(target_);
-  PassSafeInsets(insets);
+  PassSafeInsets(insets_);
 }
 
 void WebCanvas::PassSafeInsets(glm::vec4 insets) {

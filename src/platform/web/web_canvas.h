@@ -71,6 +71,7 @@ class WebCanvas : public EngineSystem {
   int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   RenderTarget target_;
   glm::vec2 cssSize_{1.0f};
+  glm::vec4 insets_{0.0f};  // the safe area last read, in framebuffer pixels
   RenderSystem* renderer_ = nullptr;
   int pointerId_ = -1;  // the pointer that acts as the finger; -1 while none is down
   bool textWanted_ = false;

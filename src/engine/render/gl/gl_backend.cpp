@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -130,6 +131,9 @@ bool GlBackend::Init(std::string& error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  // Asking for the error waits for the driver, shader compiles included; checked later, it is
+  // asked once the first frame is drawn.
+  if (checks_ == ShaderChecks::kAtFirstUse) return true;
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while setting up the renderer";
     return false;
@@ -229,6 +233,10 @@ void GlBackend::Draw(const RenderFrame& frame) {
   }
   if (frame.ui && !frame.ui->empty()) DrawUi(*frame.ui, screen);
   glBindVertexArray(0);
+  if (!drewFrame_ && checks_ == ShaderChecks::kAtFirstUse) {
+    // The set-up's own check, left until now (Init).
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) std::fprintf(stderr, "quillmoor: renderer: GL error %u while setting up\n", e);
+  }
   drewFrame_ = true;
 }
 

@@ -1,0 +1,18 @@
+// Painting ahead the pictures (sprites made by code) of views not yet shown, so the frame that
+// first shows a view does not paint them: a picture costs a slow phone tens of milliseconds.
+#pragma once
+
+#include <chrono>
+#include <span>
+
+namespace Quillmoor {
+
+class GameObject;
+
+// Paints the unpainted pictures of the Images under `roots` that their trees show at once (the
+// roots themselves may be hidden; a hidden part below them is left out, for the painter that works
+// through every picture), whole, one after another for about `budget` (at least one when any is
+// left). True while some are left.
+bool PaintPicturesAhead(std::span<const GameObject* const> roots, std::chrono::microseconds budget);
+
+}  // namespace Quillmoor
