@@ -1,7 +1,12 @@
 // Baking ahead: the glyphs of texts not yet shown (at their fitted size, with the digits of a text
 // that holds one) are in the atlas before their first paint, and a run without it bakes nothing.
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <vector>
 
+#include "engine/ui/icons.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
 
@@ -68,6 +73,31 @@ TEST_F(GlyphWarmerTest, StartsOverAfterTheAtlasIsEmptied) {
   ui.atlas().Reset();
   EXPECT_LT(BakeAll(view), 100);
   EXPECT_FALSE(FirstPaintBakes(view));
+}
+
+// A view's pictures too: painted (an icon a band of rows a call) and in the atlas before the view is
+// first drawn, so that drawing only draws.
+TEST_F(GlyphWarmerTest, AViewsSpritesArePaintedAndPlacedAhead) {
+  std::atomic<int> paints{0};
+  auto lazy = std::make_shared<Sprite>(40, 40, [&paints] {
+    ++paints;
+    return std::vector<std::uint8_t>(40u * 40u * 4u, 255);
+  });
+  GameObject& view = AddElement(root(), "View", UiPlace::Fill()).gameObject();
+  AddImage(view, "Picture", UiPlace::At({0.0f, 200.0f}, {100.0f, 100.0f}), glm::vec4(1.0f)).SetSprite(lazy);
+  AddIcon(view, "Icon", UiPlace::At({0.0f, -200.0f}, {100.0f, 100.0f}), Icon::Trophy);
+  view.SetActive(false);
+
+  BakeAll(view);
+  EXPECT_EQ(paints.load(), 1);
+  EXPECT_TRUE(IconSprite(Icon::Trophy)->painted());
+  Draw();
+  const std::uint64_t before = ui.atlas().revision();
+  view.SetActive(true);
+  const UiImage& shown = Draw();
+  EXPECT_GT(InkIn(shown, {{0.0f, 0.0f}, {540.0f, 960.0f}}), 0) << "the pictures are drawn";
+  EXPECT_EQ(ui.atlas().revision(), before) << "the first drawing placed a sprite";
+  EXPECT_EQ(paints.load(), 1);
 }
 
 TEST_F(UiTest, BakingAheadIsOffUnlessTheRunAsksForIt) {

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "app/web/web_game.h"
 #include "engine/core/frame_stats.h"
+#include "engine/core/spare_time.h"
 #include "engine/ui/icons.h"
 #include "platform/web/web_storage.h"
 
@@ -57,6 +59,13 @@ double g_lastWork = 0.0;
 bool g_iconsToPaint = true;
 constexpr double kWaitingPaintMs = 40.0;
 
+// Work that can wait (the sound built in slices) gets what the frame left of this, within
+// [floor, cap]: a heavy frame stays under a phone's 50 ms with room for one slice running past,
+// and the floor keeps the music coming on a slow phone whose every frame is heavy.
+constexpr double kSpareTimeUntilMs = 40.0;
+constexpr double kSpareTimeFloorMs = 1.0;
+constexpr double kSpareTimeCapMs = 6.0;
+
 void RunFrame(void*) {
   const double start = emscripten_get_now();
   const bool first = g_lastStart < 0.0;
@@ -76,6 +85,8 @@ void RunFrame(void*) {
       g_iconsToPaint = Quillmoor::PaintNextIcon();
     }
   }
+  const double spare = kSpareTimeUntilMs - (emscripten_get_now() - start);
+  Quillmoor::SpareTime::Run(std::clamp(spare, kSpareTimeFloorMs, kSpareTimeCapMs) / 1000.0);
   g_lastWork = emscripten_get_now() - start;
   g_lastStart = start;
   qm_count_frame(g_lastWork);
@@ -98,6 +109,7 @@ void StartGame(bool /*dataKept*/) {
     return;
   }
   Quillmoor::FrameStats::Enable(true);
+  Quillmoor::SpareTime::SetDriven(true);
   emscripten_set_main_loop_arg(RunFrame, nullptr, 0, false);
   emscripten_set_interval(BackgroundTick, Quillmoor::WebGame::kBackgroundTickSeconds * 1000.0, nullptr);
 }

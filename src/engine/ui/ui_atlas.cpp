@@ -38,6 +38,7 @@ UiAtlas::UiAtlas(int width, int startHeight, int maxHeight)
   ResizeBytes(pixels_, static_cast<std::size_t>(width_) * height_ * 4);
   // Placing an image adds at most two segments; a screen's worth of glyphs stays within this.
   skyline_.reserve(256);
+  rowRevisions_.assign(static_cast<std::size_t>(maxHeight_), 0);
   Reset();
   generation_ = 1;
 }
@@ -54,6 +55,11 @@ void UiAtlas::Reset() {
   full_ = false;
   ++generation_;
   ++revision_;
+  MarkRows(0, height_);
+}
+
+void UiAtlas::MarkRows(int from, int to) {
+  std::fill(rowRevisions_.begin() + from, rowRevisions_.begin() + to, revision_);
 }
 
 bool UiAtlas::Grow() {
@@ -63,6 +69,7 @@ bool UiAtlas::Grow() {
   ResizeBytes(pixels_, static_cast<std::size_t>(width_) * height_ * 4);
   ClearRows(pixels_, old);
   ++revision_;
+  MarkRows(height_ / 2, height_);
   return true;
 }
 
@@ -147,6 +154,7 @@ void UiAtlas::BlitAlpha(const Region& r, const std::uint8_t* alpha, int stride) 
     }
   }
   ++revision_;
+  MarkRows(r.y, r.y + r.height);
 }
 
 void UiAtlas::BlitRgba(const Region& r, const std::uint8_t* rgba, int stride) {
@@ -155,6 +163,7 @@ void UiAtlas::BlitRgba(const Region& r, const std::uint8_t* rgba, int stride) {
                 rgba + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(r.width) * 4);
   }
   ++revision_;
+  MarkRows(r.y, r.y + r.height);
 }
 
 glm::vec4 UiAtlas::Uv(const Region& r) const {
@@ -174,6 +183,7 @@ UiAtlasView UiAtlas::View(int id) const {
   v.format = UiPixelFormat::Rgba8;
   v.pixels = pixels_.data();
   v.revision = revision_;
+  v.rowRevisions = rowRevisions_.data();
   v.whiteUv = whiteUv();
   return v;
 }

@@ -63,7 +63,11 @@ class UiAtlas {
 
   int width_, height_, maxHeight_;
   std::vector<std::uint8_t> pixels_;
+  // Marks rows [from, to) written by the current revision.
+  void MarkRows(int from, int to);
+
   std::vector<Segment> skyline_;
+  std::vector<std::uint64_t> rowRevisions_;  // maxHeight_ entries
   std::uint64_t revision_ = 1;
   std::uint32_t generation_ = 1;
   bool full_ = false;

@@ -32,7 +32,7 @@ bool Outside(const UiNode& n, const UiRect& clip) {
 }  // namespace
 
 UiSystem::UiSystem(UiSystemOptions options)
-    : options_(std::move(options)), screen_(options_.screenSize), glyphs_(atlas_), warmer_(glyphs_, atlas_), sprites_(atlas_), previous_(g_current) {
+    : options_(std::move(options)), screen_(options_.screenSize), glyphs_(atlas_), sprites_(atlas_), warmer_(glyphs_, atlas_, sprites_), previous_(g_current) {
   g_current = this;
   const std::string* paths[kFontStyleCount] = {&options_.regularFont, &options_.boldFont};
   for (int i = 0; i < kFontStyleCount; ++i) {

@@ -92,8 +92,8 @@ class UiSystem : public EngineSystem {
   // font at a freed one's address would pass for it.
   std::vector<std::unique_ptr<Font>> replacedFonts_;
   GlyphCache glyphs_;
-  GlyphWarmer warmer_;
   SpriteAtlasCache sprites_;
+  GlyphWarmer warmer_;
   std::string fontError_;
   UiFrame frame_;
   std::string text_;
