@@ -15,6 +15,7 @@
 #include "engine/core/spare_time.h"
 #include "engine/ui/icons.h"
 #include "platform/web/web_storage.h"
+#include "platform/web/web_trace.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void RunFrame(void*) {
   if (!first) Quillmoor::FrameStats::AddFrame(start - g_lastStart, g_lastWork);
   const bool wasStarted = g_game->started();
   if (!g_game->Frame(start / 1000.0)) {
+    Quillmoor::FlushWebTrace();
     emscripten_cancel_main_loop();
     qm_page_failed(g_game->startError().c_str());
     return;
@@ -87,6 +89,8 @@ void RunFrame(void*) {
   }
   const double spare = kSpareTimeUntilMs - (emscripten_get_now() - start);
   Quillmoor::SpareTime::Run(std::clamp(spare, kSpareTimeFloorMs, kSpareTimeCapMs) / 1000.0);
+  // Counted in the frame's work, as the lines one at a time were.
+  Quillmoor::FlushWebTrace();
   g_lastWork = emscripten_get_now() - start;
   g_lastStart = start;
   qm_count_frame(g_lastWork);
@@ -94,6 +98,7 @@ void RunFrame(void*) {
 
 void BackgroundTick(void*) {
   if (g_game) g_game->BackgroundTick(emscripten_get_now() / 1000.0);
+  Quillmoor::FlushWebTrace();
 }
 
 void StartGame(bool /*dataKept*/) {
@@ -104,6 +109,7 @@ void StartGame(bool /*dataKept*/) {
   std::free(query);
   std::string error;
   g_game = Quillmoor::WebGame::Start(options, error);
+  Quillmoor::FlushWebTrace();
   if (!g_game) {
     qm_page_failed(error.c_str());
     return;
@@ -127,7 +133,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* qm_web_find_element(const char* nam
 }
 
 // The page is going away (closed, reloaded or navigated): the frame report of the run so far.
-extern "C" EMSCRIPTEN_KEEPALIVE void qm_web_page_exit() { Quillmoor::FrameStats::Report("exit"); }
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_web_page_exit() {
+  Quillmoor::FrameStats::Report("exit");
+  Quillmoor::FlushWebTrace();
+}
 
 int main() {
   Quillmoor::WebStorage::Load(StartGame);

@@ -35,6 +35,9 @@ void ClearRows(std::vector<std::uint8_t>& px, std::size_t from) {
 UiAtlas::UiAtlas(int width, int startHeight, int maxHeight)
     : width_(width), height_(startHeight), maxHeight_(maxHeight) {
   assert(width > 16 && startHeight > 16 && maxHeight >= startHeight);
+  // Room for the largest size from the start: growing then copies nothing (a copy of megabytes
+  // took a slow phone's frame tens of milliseconds), and pages not yet written cost no memory.
+  pixels_.reserve(static_cast<std::size_t>(width_) * maxHeight_ * 4);
   ResizeBytes(pixels_, static_cast<std::size_t>(width_) * height_ * 4);
   // Placing an image adds at most two segments; a screen's worth of glyphs stays within this.
   skyline_.reserve(256);
