@@ -245,8 +245,14 @@ TEST_F(BridgeTest, ANewGlyphCopiesOnlyTheRowsItWrote) {
   bridge.PaintUi(tris, {540, 960});
   const Texture* atlas = tris.commands.front().texture;
   const std::uint64_t revision = atlas->revision();
-  canvas->gameObject().SetActive(true);
-  AddText(root(), "New", UiPlace::At({0.0f, 0.0f}, {500.0f, 100.0f}), "QJ", 37.0f);
+  // A gallery text with letters it did not have.
+  Text* text = nullptr;
+  for (const std::string& name : UiGalleryElementNames()) {
+    GameObject* element = engine.activeScene().FindObject(name);
+    if (!text && element) text = element->GetComponentInChildren<Text>();
+  }
+  ASSERT_NE(text, nullptr);
+  text->SetText("@");
   Frames();
   bridge.PaintUi(tris, {540, 960});
   ASSERT_EQ(atlas->revision(), revision + 1);

@@ -58,6 +58,9 @@ double g_lastWork = 0.0;
 // frame on, and as many as fit in a few frames' time while the loading view waits for the download,
 // so Home and the views shown later do not wait for their pictures.
 bool g_iconsToPaint = true;
+// The start's frames (the loading view, through the frame that opened the first scene) get a
+// report of their own, so a level's figures are the level's.
+bool g_reportStart = false;
 constexpr double kWaitingPaintMs = 40.0;
 
 // Work that can wait (the sound built in slices) gets what the frame left of this, within
@@ -71,6 +74,10 @@ void RunFrame(void*) {
   const double start = emscripten_get_now();
   const bool first = g_lastStart < 0.0;
   if (!first) Quillmoor::FrameStats::AddFrame(start - g_lastStart, g_lastWork);
+  if (g_reportStart) {
+    g_reportStart = false;
+    Quillmoor::FrameStats::Report("start");
+  }
   const bool wasStarted = g_game->started();
   if (!g_game->Frame(start / 1000.0)) {
     Quillmoor::FlushWebTrace();
@@ -79,7 +86,10 @@ void RunFrame(void*) {
     return;
   }
   // The frame that opened the first scene has drawn it too.
-  if (!wasStarted && g_game->started()) EM_ASM(performance.mark('qm-first-scene-drawn'));
+  if (!wasStarted && g_game->started()) {
+    EM_ASM(performance.mark('qm-first-scene-drawn'));
+    g_reportStart = true;
+  }
   if (!first && g_iconsToPaint) {
     Quillmoor::FrameStats::Note("icon_paint");
     g_iconsToPaint = Quillmoor::PaintNextIcon();
