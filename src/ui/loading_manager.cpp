@@ -62,7 +62,7 @@ Routine LoadingManager::CRLoadScene() {
   co_await Seconds{0.01};
   for (;;) {
     amount += 0.02f;
-    if (UiSystem* ui = UiSystem::Current()) ui->BakeAhead(ViewRoots(target, roots), kBakeAheadBudget);
+    if (UiSystem* ui = UiSystem::Current()) ui->BakeAhead(ViewRoots(target, roots), kBakeAheadBudget, SpritesAhead::kPaint);
     ViewManager* views = ViewManager::Instance();
     if (LoadingViewController* view = views ? views->LoadingViewController() : nullptr) view->SetLoadingAmount(amount);
     if (!(amount < 0.95f)) break;

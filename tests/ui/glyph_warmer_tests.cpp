@@ -32,10 +32,10 @@ class GlyphWarmerTest : public UiTest {
     return view;
   }
 
-  int BakeAll(const GameObject& view) {
+  int BakeAll(const GameObject& view, SpritesAhead sprites = SpritesAhead::kPaint) {
     const GameObject* roots[] = {&view};
     int slices = 1;
-    while (ui.BakeAhead(roots, kLongSlice) && slices < 100) ++slices;
+    while (ui.BakeAhead(roots, kLongSlice, sprites) && slices < 100) ++slices;
     return slices;
   }
 
@@ -88,6 +88,9 @@ TEST_F(GlyphWarmerTest, AViewsSpritesArePaintedAndPlacedAhead) {
   AddIcon(view, "Icon", UiPlace::At({0.0f, -200.0f}, {100.0f, 100.0f}), Icon::Trophy);
   view.SetActive(false);
 
+  // The start's way: only what is painted already goes in; painting is left to its own time.
+  BakeAll(view, SpritesAhead::kPlacePainted);
+  EXPECT_EQ(paints.load(), 0);
   BakeAll(view);
   EXPECT_EQ(paints.load(), 1);
   EXPECT_TRUE(IconSprite(Icon::Trophy)->painted());

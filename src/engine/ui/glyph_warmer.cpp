@@ -65,8 +65,8 @@ void GlyphWarmer::GlyphsOf(const Item& item, float scale) {
 }
 
 bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasViewport& viewport,
-                       std::chrono::microseconds budget) {
-  const bool same = std::equal(roots.begin(), roots.end(), roots_.begin(), roots_.end()) &&
+                       std::chrono::microseconds budget, SpritesAhead sprites) {
+  const bool same = std::equal(roots.begin(), roots.end(), roots_.begin(), roots_.end()) && sprites == spritesAhead_ &&
                     viewport.scale == scale_ && atlas_.generation() == generation_;
   if (same && (done_ || !roomLeft_)) return false;
   // The texts are listed again on every call: between calls the trees may change, and the list
@@ -79,6 +79,7 @@ bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasVie
   if (!same) {
     roots_.assign(roots.begin(), roots.end());
     scale_ = viewport.scale;
+    spritesAhead_ = sprites;
     generation_ = atlas_.generation();
     next_ = 0;
     nextGlyph_ = 0;
@@ -102,7 +103,7 @@ bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasVie
   }
   while (roomLeft_ && nextImage_ < images_.size()) {
     const Sprite& sprite = *images_[nextImage_];
-    if (!sprites_.Placed(sprite)) {
+    if (!sprites_.Placed(sprite) && (sprites == SpritesAhead::kPaint || sprite.painted())) {
       const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
       if (!first && spent >= budget) return true;
       first = false;

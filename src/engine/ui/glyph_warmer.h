@@ -26,6 +26,10 @@ namespace Quillmoor {
 class GameObject;
 class Text;
 
+// Whether baking ahead paints the sprites not painted yet, or leaves them (and their time) to be
+// painted elsewhere and puts in the atlas only those that are.
+enum class SpritesAhead : std::uint8_t { kPlacePainted, kPaint };
+
 class GlyphWarmer {
  public:
   // The share of the atlas's largest height that baking ahead may fill.
@@ -38,7 +42,7 @@ class GlyphWarmer {
   // the same roots, and starts over when the roots, the canvas scale or the atlas's generation
   // change. Stops early, until the atlas is emptied, when the share it may fill is used up.
   bool Bake(std::span<const GameObject* const> roots, const CanvasViewport& viewport,
-            std::chrono::microseconds budget);
+            std::chrono::microseconds budget, SpritesAhead sprites = SpritesAhead::kPaint);
 
  private:
   struct Item {
@@ -57,6 +61,7 @@ class GlyphWarmer {
   std::vector<Item> items_;               // this call's
   std::vector<const Sprite*> images_;     // this call's, after the texts
   float scale_ = 0.0f;
+  SpritesAhead spritesAhead_ = SpritesAhead::kPaint;
   std::uint32_t generation_ = 0;
   std::size_t next_ = 0;       // item
   std::size_t nextGlyph_ = 0;  // in glyphs_ of that item

@@ -123,11 +123,12 @@ void UiSystem::BuildShapes(glm::ivec2 size, UiShapeList& out) {
   painter.Finish();
 }
 
-bool UiSystem::BakeAhead(std::span<const GameObject* const> roots, std::chrono::microseconds budget) {
+bool UiSystem::BakeAhead(std::span<const GameObject* const> roots, std::chrono::microseconds budget,
+                         SpritesAhead sprites) {
   if (!options_.bakeAhead) return false;
   // A full atlas is emptied at the next drawing; what went in now would go with it.
   if (atlas_.full()) return true;
-  return warmer_.Bake(roots, viewport(), budget);
+  return warmer_.Bake(roots, viewport(), budget, sprites);
 }
 
 std::optional<glm::vec2> UiSystem::FindShownElement(const std::string& name) {
