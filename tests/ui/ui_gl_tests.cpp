@@ -80,7 +80,7 @@ TEST_F(UiGlTest, GalleryDrawnUnderMesaShowsEveryWidgetAndMatchesTheSoftwarePictu
   if (const char* path = std::getenv("QUILLMOOR_UI_GL_PNG")) WritePngAtomically(gl, path);
 }
 
-// Glyphs added after the first frames reach the GL texture as the rows they changed.
+// Glyphs added after the first frames reach the GL texture (the browser sends only their rows).
 TEST_F(UiGlTest, TextsAddedLaterAreDrawnAsInSoftware) {
   AddText(root(), "Late", UiPlace::At({0.0f, 0.0f}, {500.0f, 200.0f}), "AB", 90.0f);
   Frames(2);

@@ -33,6 +33,12 @@ struct GlMesh final : GpuResource {
   }
 };
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kRowUploads = true;
+#else
+constexpr bool kRowUploads = false;
+#endif
+
 struct GlTexture final : GpuResource {
   std::shared_ptr<bool> contextAlive;
   GLuint id = 0;
@@ -190,7 +196,10 @@ GLuint GlBackend::TextureId(const Texture* texture) {
     existing = data.get();
     texture->gpu().reset(std::move(data));
   }
-  const bool rowsOnly = existing->revision + 1 == texture->revision() && existing->width == texture->width() &&
+  // Rows alone only in the browser: under the desktop's software GL a sub-image upload of a texture
+  // the frame may still be drawing with waited for it (frames of 110-200 ms); there the whole
+  // texture is given anew.
+  const bool rowsOnly = kRowUploads && existing->revision + 1 == texture->revision() && existing->width == texture->width() &&
                         existing->height == texture->height() && existing->format == texture->format();
   existing->revision = texture->revision();
   glBindTexture(GL_TEXTURE_2D, existing->id);
