@@ -6,6 +6,8 @@
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
 #include "platform/ads/ad_screen.h"
+#include "platform/ads/simulated_ad_unit_sdk.h"
+#include "platform/ads/simulated_placement_sdk.h"
 
 namespace Quillmoor {
 namespace {
@@ -82,6 +84,12 @@ AdOverlayView& AdOverlayView::Create(Scene& scene, AdScreen& screen) {
   Image& close = AddImage(p, AdScreen::kCloseButtonName, PlaceOf(screen.CloseButtonRect()), kCloseBack, ImageShape::Ellipse);
   AddIcon(close.gameObject(), "Icon", UiPlace::Fill({28.0f, 28.0f, 28.0f, 28.0f}), Icon::Close, kWhite);
   view.close_ = &close.gameObject();
+
+  // Hidden until an ad shows; until then the texts hold what they may say, so that the loading
+  // view's frames bake their glyphs ahead (each is set again when an ad shows).
+  view.network_->SetText(std::string(SimulatedAdUnitSdk::kNetworkLabel) + " " + SimulatedPlacementSdk::kNetworkLabel);
+  view.message_->SetText(std::string(MessageText(0)) + " " + MessageText(1) + " " + MessageText(2));
+  view.seconds_->SetText("0");
 
   // Made live before the screen was known: start following it now.
   if (view.isActiveAndEnabled()) view.OnEnable();

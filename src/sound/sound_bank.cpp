@@ -32,12 +32,14 @@ SoundBank::SoundBank(SoundBankBuild build)
     worker_ = std::thread([this] { BuildEffects(); });
   } else if (musicInSlices_) {
     effects_.reserve(kSoundEffectCount);  // built by Update(), or all at once by one who waits
+    SpareTime::Add(*this);
   } else {
     BuildEffects();
   }
 }
 
 SoundBank::~SoundBank() {
+  SpareTime::Remove(*this);
   if (!musicInSlices_) WaitForEffects();
   slicing_.reset();  // nobody waits for them any more
   effectSlices_.reset();
@@ -130,9 +132,14 @@ bool SoundBank::MusicBuilt(int index) const {
 }
 
 void SoundBank::Update() const {
-  BuildSlices(kSliceBudgetSeconds);
+  if (!SpareTime::Driven()) BuildSlices(kSliceBudgetSeconds);
   TakeFinishedBuild();
   HandBackUnwanted();
+}
+
+void SoundBank::UseSpareTime(double seconds) {
+  // Never the unbounded build a negative budget means.
+  BuildSlices(std::max(seconds, 0.0));
 }
 
 void SoundBank::BuildSlices(double budgetSeconds) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/spare_time.h"
 #include "sound/music_loops.h"
 #include "sound/sound_effects.h"
 
@@ -30,7 +31,7 @@ enum class SoundBankBuild {
 // mixer is set, others are handed back to it and freed when it confirms no voice reads them.
 // Music, BuildAllMusic, Find and All build now and keep their loops for the bank's life (tools, tests).
 // Clips never move once built. Main thread only, except the workers.
-class SoundBank {
+class SoundBank final : private SpareTimeWork {
  public:
   static constexpr int kKeptLoops = 2;  // the level's loop and the next level's
 
@@ -67,7 +68,8 @@ class SoundBank {
   // Each frame on the main thread: takes finished builds, hands back loops no longer wanted,
   // frees those the mixer has let go. Never waits; a build in slices goes on for kSliceBudgetSeconds
   // (a slice is a fraction of a millisecond: the clock is read after each), the effects first and
-  // the music only in frames that had no effect work.
+  // the music only in frames that had no effect work. Where a platform loop drives SpareTime, the
+  // slices are built there instead, in what the frame left over (UseSpareTime), and not here.
   void Update() const;
   static constexpr double kSliceBudgetSeconds = 0.006;
   // Bytes of sample data in music loops the bank holds (built, or handed back and not yet freed).
@@ -89,6 +91,7 @@ class SoundBank {
   // In slices: the next slice of the effects; true while more are left.
   bool StepEffects() const;
   void HandBackUnwanted() const;
+  void UseSpareTime(double seconds) override;
 
   // Written by the worker until effectsReady_ turns true; read only after that (or after the join).
   mutable std::vector<std::unique_ptr<AudioClip>> effects_;

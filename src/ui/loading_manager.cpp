@@ -3,9 +3,11 @@
 
 #include <array>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_system.h"
+#include "services/ad_overlay_view.h"
 #include "ui/loading_view_controller.h"
 #include "ui/view_manager.h"
 
@@ -16,12 +18,18 @@ std::string& Target() {
   return target;
 }
 
-// The live views of a scene, for UiSystem::BakeAhead.
-std::span<const GameObject* const> ViewRoots(std::string_view scene, std::array<const GameObject*, 3>& roots) {
+// The live views of a scene, for UiSystem::BakeAhead; for play, the ad overlay too (it shows
+// between levels, and its first showing would otherwise bake its texts in that frame).
+std::span<const GameObject* const> ViewRoots(std::string_view scene, std::array<const GameObject*, 4>& roots) {
   std::size_t n = 0;
   if (ViewManager* views = ViewManager::Instance()) {
     for (ViewType type : ViewsOfScene(scene)) {
       if (const BaseViewController* view = views->View(type); view && n < roots.size()) roots[n++] = &view->gameObject();
+    }
+  }
+  if (scene == "Ingame" && Engine::HasCurrent() && n < roots.size()) {
+    if (const GameObject* overlay = Engine::Current().persistentScene().FindObject(AdOverlayView::kObjectName)) {
+      roots[n++] = overlay;
     }
   }
   return {roots.data(), n};
@@ -50,11 +58,11 @@ Routine LoadingManager::CRLoadScene() {
   float amount = 0.0f;
   // Only reachable without a target (the game always sets one): go to the menu, not to nothing.
   const std::string target = SceneManager::IsRegistered(Target()) ? Target() : std::string(kHomeSceneName);
-  std::array<const GameObject*, 3> roots{};
+  std::array<const GameObject*, 4> roots{};
   co_await Seconds{0.01};
   for (;;) {
     amount += 0.02f;
-    if (UiSystem* ui = UiSystem::Current()) ui->BakeAhead(ViewRoots(target, roots), kBakeAheadBudget);
+    if (UiSystem* ui = UiSystem::Current()) ui->BakeAhead(ViewRoots(target, roots), kBakeAheadBudget, SpritesAhead::kPaint);
     ViewManager* views = ViewManager::Instance();
     if (LoadingViewController* view = views ? views->LoadingViewController() : nullptr) view->SetLoadingAmount(amount);
     if (!(amount < 0.95f)) break;

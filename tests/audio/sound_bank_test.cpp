@@ -18,6 +18,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/synth.h"
+#include "engine/core/spare_time.h"
 
 namespace Quillmoor {
 namespace {
@@ -282,6 +283,32 @@ TEST(SoundBankMusicTest, InSlicesALoopIsBuiltOverManyUpdatesAndIsTheSameLoop) {
   const AudioClip sliced = builder.Take();
   EXPECT_GT(steps, 3 * sliced.Frames() / synth::kSliceFrames);
   EXPECT_EQ(sliced.Samples(), MakeMusicLoop(1).Samples());
+}
+
+// Where a platform loop drives spare time (the browser's), the slices are built there, in what the
+// frame left over, and Update() only takes finished builds: the same loop comes out.
+TEST(SoundBankMusicTest, DrivenBySpareTimeTheSlicesAreBuiltThereAndNotInUpdate) {
+  struct Driven {
+    Driven() { SpareTime::SetDriven(true); }
+    ~Driven() { SpareTime::SetDriven(false); }
+  } driven;
+  SoundBank bank(SoundBankBuild::kInSlices);
+  EXPECT_EQ(bank.RequestMusic(2), nullptr);
+  for (int i = 0; i < 20; ++i) bank.Update();
+  SpareTime::Run(0.0);
+  bank.Update();
+  EXPECT_FALSE(bank.EffectsReady()) << "built outside spare time";
+  int frames = 0;
+  const AudioClip* clip = nullptr;
+  while (!(clip = bank.RequestMusic(2)) && frames < 100000) {
+    SpareTime::Run(0.002);
+    bank.Update();
+    ++frames;
+  }
+  ASSERT_NE(clip, nullptr);
+  EXPECT_GT(frames, 2);
+  EXPECT_EQ(clip->Samples(), MakeMusicLoop(2).Samples());
+  EXPECT_EQ(bank.Effect(SoundEffect::kButton).Samples(), MakeSoundEffect(SoundEffect::kButton).Samples());
 }
 
 // Loop A plays; the game moves on to B and then C. A may be freed only after the mixer has

@@ -1,11 +1,13 @@
 // Baking ahead: the glyphs of texts not yet shown (at their fitted size, with the digits of a text
 // that holds one) are in the atlas before their first paint, and a run without it bakes nothing;
 // the pictures of views not yet shown are painted ahead too.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "engine/ui/icons.h"
 #include "engine/ui/image.h"
 #include "engine/ui/picture_warmer.h"
 #include "engine/ui/sprite.h"
@@ -34,10 +36,10 @@ class GlyphWarmerTest : public UiTest {
     return view;
   }
 
-  int BakeAll(const GameObject& view) {
+  int BakeAll(const GameObject& view, SpritesAhead sprites = SpritesAhead::kPaint) {
     const GameObject* roots[] = {&view};
     int slices = 1;
-    while (ui.BakeAhead(roots, kLongSlice) && slices < 100) ++slices;
+    while (ui.BakeAhead(roots, kLongSlice, sprites) && slices < 100) ++slices;
     return slices;
   }
 
@@ -75,6 +77,34 @@ TEST_F(GlyphWarmerTest, StartsOverAfterTheAtlasIsEmptied) {
   ui.atlas().Reset();
   EXPECT_LT(BakeAll(view), 100);
   EXPECT_FALSE(FirstPaintBakes(view));
+}
+
+// A view's pictures too: painted (an icon a band of rows a call) and in the atlas before the view is
+// first drawn, so that drawing only draws.
+TEST_F(GlyphWarmerTest, AViewsSpritesArePaintedAndPlacedAhead) {
+  std::atomic<int> paints{0};
+  auto lazy = std::make_shared<Sprite>(40, 40, [&paints] {
+    ++paints;
+    return std::vector<std::uint8_t>(40u * 40u * 4u, 255);
+  });
+  GameObject& view = AddElement(root(), "View", UiPlace::Fill()).gameObject();
+  AddImage(view, "Picture", UiPlace::At({0.0f, 200.0f}, {100.0f, 100.0f}), glm::vec4(1.0f)).SetSprite(lazy);
+  AddIcon(view, "Icon", UiPlace::At({0.0f, -200.0f}, {100.0f, 100.0f}), Icon::Trophy);
+  view.SetActive(false);
+
+  // The start's way: only what is painted already goes in; painting is left to its own time.
+  BakeAll(view, SpritesAhead::kPlacePainted);
+  EXPECT_EQ(paints.load(), 0);
+  BakeAll(view);
+  EXPECT_EQ(paints.load(), 1);
+  EXPECT_TRUE(IconSprite(Icon::Trophy)->painted());
+  Draw();
+  const std::uint64_t before = ui.atlas().revision();
+  view.SetActive(true);
+  const UiImage& shown = Draw();
+  EXPECT_GT(InkIn(shown, {{0.0f, 0.0f}, {540.0f, 960.0f}}), 0) << "the pictures are drawn";
+  EXPECT_EQ(ui.atlas().revision(), before) << "the first drawing placed a sprite";
+  EXPECT_EQ(paints.load(), 1);
 }
 
 TEST_F(UiTest, BakingAheadIsOffUnlessTheRunAsksForIt) {

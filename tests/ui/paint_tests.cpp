@@ -1,6 +1,7 @@
 // What gets drawn: group opacity, fill amounts (including the values callers really pass),
 // shapes and outlines, and the button tints.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -192,6 +193,24 @@ TEST(SpritePaintAheadTest, AnIconPaintedInBandsIsTheWholeIcon) {
   std::vector<std::uint8_t> banded(static_cast<std::size_t>(kSize) * kSize * 4, 255);
   for (int row = 0; row < kSize; row += 7) k.PaintRows(banded, kSize, row, std::min(kSize, row + 7));
   EXPECT_EQ(banded, k.ToPixels(kSize));
+}
+
+// A view's own icon asked for ahead (the warmer does): its rows over several calls.
+TEST(SpritePaintAheadTest, AWantedIconIsPaintedInBandsAndOtherSpritesAreLeftAlone) {
+  const SpritePtr icon = IconSprite(Icon::Gift);
+  if (icon->painted()) GTEST_SKIP() << "painted by an earlier test in this process";
+  int calls = 1;
+  while (PaintIconAhead(*icon, std::chrono::microseconds(200)) && calls < 100000) ++calls;
+  EXPECT_GT(calls, 1) << "a whole icon in one call of 0.2 ms";
+  ASSERT_TRUE(icon->painted());
+  int covered = 0;
+  for (std::size_t a = 3; a < icon->pixels().size(); a += 4) covered += icon->pixels()[a] > 0;
+  EXPECT_GT(covered, 0);
+  EXPECT_FALSE(PaintIconAhead(*icon, std::chrono::microseconds(200)));
+
+  const Sprite other(8, 8, [] { return std::vector<std::uint8_t>(8u * 8u * 4u, 255); });
+  EXPECT_FALSE(PaintIconAhead(other, std::chrono::microseconds(200)));
+  EXPECT_FALSE(other.painted());
 }
 
 TEST(SpritePaintAheadTest, PaintingAheadEndsWithEveryIconAndTheSunburstPainted) {

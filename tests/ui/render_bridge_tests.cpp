@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "engine/ui/render_bridge/ui_render_bridge.h"
+#include "engine/ui/text.h"
 #include "engine/ui/render_bridge/ui_tessellator.h"
 #include "engine/ui/ui_gallery.h"
 #include "ui_fixture.h"
@@ -236,6 +237,38 @@ TEST_F(BridgeTest, CaptureDrawnInBandsMatchesTheWholeScreenPicture) {
   }
   EXPECT_EQ(differing, 0);
   EXPECT_GT(changed, kW * kH / 2);  // the UI was drawn at all
+}
+
+// A glyph more in the atlas: the copy takes the rows written since, not the whole atlas, and ends
+// up the same as the atlas.
+TEST_F(BridgeTest, ANewGlyphCopiesOnlyTheRowsItWrote) {
+  bridge.PaintUi(tris, {540, 960});
+  const Texture* atlas = tris.commands.front().texture;
+  const std::uint64_t revision = atlas->revision();
+  // A gallery text with letters it did not have.
+  Text* text = nullptr;
+  for (const std::string& name : UiGalleryElementNames()) {
+    GameObject* element = engine.activeScene().FindObject(name);
+    if (!text && element) text = element->GetComponentInChildren<Text>();
+  }
+  ASSERT_NE(text, nullptr);
+  text->SetText("@");
+  Frames();
+  bridge.PaintUi(tris, {540, 960});
+  ASSERT_EQ(atlas->revision(), revision + 1);
+  const UiAtlasView& view = bridge.lastShapes().atlases[0];
+  EXPECT_LT(atlas->changedFrom(), atlas->changedTo());
+  EXPECT_LT(atlas->changedTo() - atlas->changedFrom(), view.height / 4) << "most of the atlas copied again";
+  ASSERT_EQ(atlas->pixels().size(), static_cast<std::size_t>(view.width) * view.height * 4);
+  EXPECT_TRUE(std::equal(atlas->pixels().begin(), atlas->pixels().end(), view.pixels));
+
+  // Emptied: every row again.
+  ui.atlas().Reset();
+  Frames();
+  bridge.PaintUi(tris, {540, 960});
+  EXPECT_EQ(atlas->changedFrom(), 0);
+  EXPECT_EQ(atlas->changedTo(), view.height);
+  EXPECT_TRUE(std::equal(atlas->pixels().begin(), atlas->pixels().end(), bridge.lastShapes().atlases[0].pixels));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/render/gl/egl_offscreen.h"
 #include "engine/render/gl/gl_render_system.h"
 #include "engine/ui/render_bridge/ui_render_bridge.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_gallery.h"
 #include "ui_fixture.h"
 
@@ -77,6 +78,30 @@ TEST_F(UiGlTest, GalleryDrawnUnderMesaShowsEveryWidgetAndMatchesTheSoftwarePictu
   }
   EXPECT_LE(render->stats().drawCalls, 7u);  // one run per clip region and between them
   if (const char* path = std::getenv("QUILLMOOR_UI_GL_PNG")) WritePngAtomically(gl, path);
+}
+
+// Glyphs added after the first frames reach the GL texture (the browser sends only their rows).
+TEST_F(UiGlTest, TextsAddedLaterAreDrawnAsInSoftware) {
+  AddText(root(), "Late", UiPlace::At({0.0f, 0.0f}, {500.0f, 200.0f}), "AB", 90.0f);
+  Frames(2);
+  root().FindChild("Late")->GetComponent<Text>()->SetText("QJX&%");
+  Frames(2);
+  ScreenPixels gl;
+  ASSERT_TRUE(render->ReadScreen(gl));
+  UiImage sw;
+  sw.Resize(kW, kH, {0, 0, 0, 255});
+  RasterizeUi(bridge.lastShapes(), sw);
+  int inked = 0, far = 0;
+  for (int y = 380; y < 580; ++y) {
+    for (int x = 20; x < 520; ++x) {
+      const glm::u8vec3 g = gl.At(x, y);
+      const glm::u8vec4 s = sw.At(x, y);
+      inked += s.r > 128;
+      far += std::max({std::abs(g.r - s.r), std::abs(g.g - s.g), std::abs(g.b - s.b)}) > 64;
+    }
+  }
+  EXPECT_GT(inked, 500) << "the software picture shows the text";
+  EXPECT_LT(far, inked / 10);
 }
 
 }  // namespace

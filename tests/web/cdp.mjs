@@ -92,7 +92,9 @@ export class Page {
         return;
       }
       if (msg.method === 'Runtime.consoleAPICalled') {
-        this.console.push(msg.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' '));
+        // The trace comes a frame's lines to a message.
+        const text = msg.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
+        this.console.push(...text.split('\n'));
       } else if (msg.method === 'Runtime.exceptionThrown') {
         this.console.push('exception: ' + (msg.params.exceptionDetails.exception?.description || msg.params.exceptionDetails.text));
       }

@@ -30,8 +30,10 @@ const timed = [];
 page.listeners.push((m) => {
   if (m.method !== 'Runtime.consoleAPICalled') return;
   const text = m.params.args.map((a) => (a.value !== undefined ? String(a.value) : '')).join(' ');
-  if (text.startsWith('{')) {
-    try { timed.push({ at: m.params.timestamp, e: JSON.parse(text) }); } catch {}
+  // A frame's trace lines come in one message.
+  for (const line of text.split('\n')) {
+    if (!line.startsWith('{')) continue;
+    try { timed.push({ at: m.params.timestamp, e: JSON.parse(line) }); } catch {}
   }
 });
 const lines = [];

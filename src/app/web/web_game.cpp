@@ -27,6 +27,7 @@
 #include "platform/web/web_png_writer.h"
 #include "platform/web/web_share.h"
 #include "platform/web/web_storage.h"
+#include "platform/web/web_trace.h"
 #include "services/leaderboard_manager.h"
 #include "services/services_manager.h"
 
@@ -169,8 +170,8 @@ WebGame::~WebGame() {
 
 std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::string& error) {
   if (options.seed) Random::Seed(*options.seed);
-  // Trace lines reach the console whole: the page's stdout writes one console line per newline.
-  if (options.trace && !Trace::Open("/dev/stdout")) {
+  // Trace lines reach the console whole, a frame's at a time (web_main flushes them).
+  if (options.trace && !Trace::Open(OpenWebTraceStream(), "the console")) {
     error = "cannot open the trace on the console";
     return nullptr;
   }

@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,8 +12,10 @@
 
 #include "app/web/web_game.h"
 #include "engine/core/frame_stats.h"
+#include "engine/core/spare_time.h"
 #include "engine/ui/icons.h"
 #include "platform/web/web_storage.h"
+#include "platform/web/web_trace.h"
 
 namespace {
 
@@ -55,14 +58,29 @@ double g_lastWork = 0.0;
 // frame on, and as many as fit in a few frames' time while the loading view waits for the download,
 // so Home and the views shown later do not wait for their pictures.
 bool g_iconsToPaint = true;
+// The start's frames (the loading view, through the frame that opened the first scene) get a
+// report of their own, so a level's figures are the level's.
+bool g_reportStart = false;
 constexpr double kWaitingPaintMs = 40.0;
+
+// Work that can wait (the sound built in slices) gets what the frame left of this, within
+// [floor, cap]: a heavy frame stays under a phone's 50 ms with room for one slice running past,
+// and the floor keeps the music coming on a slow phone whose every frame is heavy.
+constexpr double kSpareTimeUntilMs = 40.0;
+constexpr double kSpareTimeFloorMs = 1.0;
+constexpr double kSpareTimeCapMs = 6.0;
 
 void RunFrame(void*) {
   const double start = emscripten_get_now();
   const bool first = g_lastStart < 0.0;
   if (!first) Quillmoor::FrameStats::AddFrame(start - g_lastStart, g_lastWork);
+  if (g_reportStart) {
+    g_reportStart = false;
+    Quillmoor::FrameStats::Report("start");
+  }
   const bool wasStarted = g_game->started();
   if (!g_game->Frame(start / 1000.0)) {
+    Quillmoor::FlushWebTrace();
     emscripten_cancel_main_loop();
     qm_page_failed(g_game->startError().c_str());
     return;
@@ -73,6 +91,7 @@ void RunFrame(void*) {
       performance.mark('qm-first-scene-drawn');
       if (Module.qmStarted) Module.qmStarted();
     });
+    g_reportStart = true;
   }
   if (!first && g_iconsToPaint) {
     Quillmoor::FrameStats::Note("icon_paint");
@@ -81,6 +100,10 @@ void RunFrame(void*) {
       g_iconsToPaint = Quillmoor::PaintNextIcon();
     }
   }
+  const double spare = kSpareTimeUntilMs - (emscripten_get_now() - start);
+  Quillmoor::SpareTime::Run(std::clamp(spare, kSpareTimeFloorMs, kSpareTimeCapMs) / 1000.0);
+  // Counted in the frame's work, as the lines one at a time were.
+  Quillmoor::FlushWebTrace();
   g_lastWork = emscripten_get_now() - start;
   g_lastStart = start;
   qm_count_frame(g_lastWork);
@@ -88,6 +111,7 @@ void RunFrame(void*) {
 
 void BackgroundTick(void*) {
   if (g_game) g_game->BackgroundTick(emscripten_get_now() / 1000.0);
+  Quillmoor::FlushWebTrace();
 }
 
 void StartGame(bool /*dataKept*/) {
@@ -98,11 +122,13 @@ void StartGame(bool /*dataKept*/) {
   std::free(query);
   std::string error;
   g_game = Quillmoor::WebGame::Start(options, error);
+  Quillmoor::FlushWebTrace();
   if (!g_game) {
     qm_page_failed(error.c_str());
     return;
   }
   Quillmoor::FrameStats::Enable(true);
+  Quillmoor::SpareTime::SetDriven(true);
   emscripten_set_main_loop_arg(RunFrame, nullptr, 0, false);
   emscripten_set_interval(BackgroundTick, Quillmoor::WebGame::kBackgroundTickSeconds * 1000.0, nullptr);
 }
@@ -120,7 +146,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* qm_web_find_element(const char* nam
 }
 
 // The page is going away (closed, reloaded or navigated): the frame report of the run so far.
-extern "C" EMSCRIPTEN_KEEPALIVE void qm_web_page_exit() { Quillmoor::FrameStats::Report("exit"); }
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_web_page_exit() {
+  Quillmoor::FrameStats::Report("exit");
+  Quillmoor::FlushWebTrace();
+}
 
 int main() {
   Quillmoor::WebStorage::Load(StartGame);

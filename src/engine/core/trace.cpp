@@ -52,6 +52,14 @@ bool Trace::Open(const std::string& path) {
   return g_file != nullptr;
 }
 
+bool Trace::Open(std::FILE* file, const std::string& name) {
+  Close();
+  g_path = name;
+  g_writeError.clear();
+  g_file = file;
+  return g_file != nullptr;
+}
+
 bool Trace::Close() {
   if (!g_file) return g_writeError.empty();
   errno = 0;

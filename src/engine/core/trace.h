@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace Quillmoor {
 class Trace {
  public:
   static bool Open(const std::string& path);
+  // Writes to `file` (null: fails), named `name` in write errors; the trace closes it.
+  static bool Open(std::FILE* file, const std::string& name);
   // Closes the file; false when any line (or the close itself) could not be written, for
   // example on a full disk. The reason is then in WriteError().
   static bool Close();

@@ -15,7 +15,7 @@ void Texture::SetPixels(int width, int height, TextureFormat format, std::vector
   format_ = format;
   assert(pixels.size() == static_cast<std::size_t>(width) * height * bytesPerPixel());
   pixels_ = std::move(pixels);
-  ++revision_;
+  MarkChanged();
 }
 
 }  // namespace Quillmoor

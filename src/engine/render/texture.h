@@ -22,7 +22,17 @@ class Texture {
   // Replaces the pixels (rows top to bottom); `pixels` must hold width*height*bytesPerPixel.
   void SetPixels(int width, int height, TextureFormat format, std::vector<std::uint8_t> pixels);
   // Marks a change made through mutablePixels().
-  void MarkChanged() { ++revision_; }
+  void MarkChanged() { MarkRowsChanged(0, height_); }
+  // The same for a change to rows [from, to) only: a backend that holds the revision before
+  // uploads just those.
+  void MarkRowsChanged(int from, int to) {
+    ++revision_;
+    changedFrom_ = from;
+    changedTo_ = to;
+  }
+  // The rows the latest revision changed (all of them after SetPixels).
+  int changedFrom() const { return changedFrom_; }
+  int changedTo() const { return changedTo_; }
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -43,6 +53,7 @@ class Texture {
   TextureFormat format_ = TextureFormat::Rgba8;
   std::vector<std::uint8_t> pixels_;
   std::uint64_t revision_ = 1;
+  int changedFrom_ = 0, changedTo_ = 0;
   bool smooth_ = true;
   GpuSlot gpu_;
 };

@@ -1,18 +1,22 @@
 // Rectangles are resolved down each tree the way the layout does it, hidden parts included; the
-// texts are listed once per start, then baked one glyph at a time until the slice is spent.
+// texts and sprites are listed on each call, then baked one glyph or sprite at a time until the
+// slice is spent.
 #include "engine/ui/glyph_warmer.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/game_object.h"
+#include "engine/ui/icons.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace Quillmoor {
 
-GlyphWarmer::GlyphWarmer(GlyphCache& glyphs, UiAtlas& atlas)
-    : cache_(glyphs), atlas_(atlas), rows_(static_cast<int>(static_cast<float>(atlas.maxHeight()) * kAtlasShare)) {}
+GlyphWarmer::GlyphWarmer(GlyphCache& glyphs, UiAtlas& atlas, SpriteAtlasCache& sprites)
+    : cache_(glyphs), atlas_(atlas), sprites_(sprites), rows_(static_cast<int>(static_cast<float>(atlas.maxHeight()) * kAtlasShare)) {}
 
 void GlyphWarmer::Collect(const GameObject& object, const UiRect& parent, const CanvasViewport& viewport) {
   UiRect rect = parent;
@@ -26,7 +30,11 @@ void GlyphWarmer::Collect(const GameObject& object, const UiRect& parent, const 
     }
   }
   for (std::size_t i = 0; i < object.componentCount(); ++i) {
-    if (const auto* text = dynamic_cast<const Text*>(&object.GetComponentAt(i))) items_.push_back({text, rect.size()});
+    const Component& c = object.GetComponentAt(i);
+    if (const auto* text = dynamic_cast<const Text*>(&c)) items_.push_back({text, rect.size()});
+    if (const auto* image = dynamic_cast<const Image*>(&c); image && image->shape == ImageShape::Sprite && image->sprite()) {
+      images_.push_back(image->sprite().get());
+    }
   }
   for (std::size_t i = 0; i < object.childCount(); ++i) Collect(object.GetChild(i), rect, viewport);
 }
@@ -57,22 +65,25 @@ void GlyphWarmer::GlyphsOf(const Item& item, float scale) {
 }
 
 bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasViewport& viewport,
-                       std::chrono::microseconds budget) {
-  const bool same = std::equal(roots.begin(), roots.end(), roots_.begin(), roots_.end()) &&
+                       std::chrono::microseconds budget, SpritesAhead sprites) {
+  const bool same = std::equal(roots.begin(), roots.end(), roots_.begin(), roots_.end()) && sprites == spritesAhead_ &&
                     viewport.scale == scale_ && atlas_.generation() == generation_;
   if (same && (done_ || !roomLeft_)) return false;
   // The texts are listed again on every call: between calls the trees may change, and the list
   // never holds on to what the caller has not vouched for now.
   items_.clear();
+  images_.clear();
   for (const GameObject* root : roots) {
     if (root) Collect(*root, viewport.Rect(), viewport);
   }
   if (!same) {
     roots_.assign(roots.begin(), roots.end());
     scale_ = viewport.scale;
+    spritesAhead_ = sprites;
     generation_ = atlas_.generation();
     next_ = 0;
     nextGlyph_ = 0;
+    nextImage_ = 0;
     roomLeft_ = true;
     done_ = false;
   }
@@ -89,6 +100,21 @@ bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasVie
     first = false;
     roomLeft_ = cache_.BakeAhead(items_[next_].text->fontStyle, pixelSize_, glyphs_[nextGlyph_], rows_);
     ++nextGlyph_;
+  }
+  while (roomLeft_ && nextImage_ < images_.size()) {
+    const Sprite& sprite = *images_[nextImage_];
+    if (!sprites_.Placed(sprite) && (sprites == SpritesAhead::kPaint || sprite.painted())) {
+      const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+      if (!first && spent >= budget) return true;
+      first = false;
+      FrameStats::Note("sprite_ahead");
+      // An icon is painted a band of rows at a time (a whole one is tens of milliseconds on a
+      // slow phone); the rest of it in the next call.
+      if (PaintIconAhead(sprite, std::max(budget - spent, std::chrono::microseconds(1)))) return true;
+      // A sprite that does not fit leaves the rest to try: a smaller one may.
+      (void)sprites_.PlaceAhead(sprite, rows_);
+    }
+    ++nextImage_;
   }
   done_ = true;
   return false;

@@ -231,43 +231,77 @@ Icon IconInPaintOrder(std::size_t i) {
   return static_cast<Icon>(i <= kFirst ? i - 1 : i);
 }
 
+// The picture being painted ahead, shared by the two ways in (one caller at a time: the desktop's
+// worker, the browser's frames); what a view draws first it paints itself, and the part painted
+// here is then dropped.
+struct PaintAhead {
+  static constexpr std::size_t kNone = kIconCount + 1;
+  std::mutex lock;
+  std::size_t current = kNone;  // a place in the painting order (kIconCount: the sunburst)
+  int row = 0;
+  IconCanvas shapes;
+  std::vector<std::uint8_t> rgba;
+};
+
+PaintAhead& Ahead() {
+  static PaintAhead a;
+  return a;
+}
+
+// Pictures by their place in the painting order: the icons, then the sunburst.
+SpritePtr PictureAt(std::size_t i) { return i == kIconCount ? SunburstSprite() : IconSprite(IconInPaintOrder(i)); }
+
+// Rows of picture `i` until it is done or the time is up; true once it is painted.
+bool PaintRows(PaintAhead& a, std::size_t i, const Sprite& sprite, std::chrono::steady_clock::time_point start,
+               std::chrono::microseconds budget) {
+  const bool sunburst = i == kIconCount;
+  const int size = sprite.width();
+  if (a.current != i) {
+    a.current = i;
+    a.row = 0;
+  }
+  if (a.row == 0) {
+    AssignBytes(a.rgba, static_cast<std::size_t>(size) * size * 4, 255);
+    if (!sunburst) a.shapes = Shapes(IconInPaintOrder(i));
+  }
+  while (a.row < size && std::chrono::steady_clock::now() - start < budget) {
+    if (sunburst) PaintSunburstRows(a.rgba, a.row, a.row + 1);
+    else a.shapes.PaintRows(a.rgba, size, a.row, a.row + 1);
+    ++a.row;
+  }
+  if (a.row < size) return false;
+  sprite.Offer(std::move(a.rgba));
+  a.rgba.clear();
+  a.row = 0;
+  a.current = PaintAhead::kNone;
+  return true;
+}
+
 }  // namespace
 
 bool PaintNextIcon() {
-  // One caller at a time paints ahead (the desktop's worker, the browser's frames); what a view
-  // draws first it paints itself, and the part painted here is then dropped.
-  static std::mutex lock;
-  static std::size_t next = 0;  // the icons in paint order, then the sunburst
-  static int row = 0;
-  static IconCanvas shapes;
-  static std::vector<std::uint8_t> rgba;
-  std::lock_guard<std::mutex> hold(lock);
+  PaintAhead& a = Ahead();
+  std::lock_guard<std::mutex> hold(a.lock);
   const auto start = std::chrono::steady_clock::now();
-  const auto inBudget = [&] { return std::chrono::steady_clock::now() - start < kPaintAheadBudget; };
-  while (next <= kIconCount) {
-    const bool sunburst = next == kIconCount;
-    const SpritePtr sprite = sunburst ? SunburstSprite() : IconSprite(IconInPaintOrder(next));
-    const int size = sprite->width();
-    if (sprite->painted()) {
-      ++next;
-      row = 0;
-      continue;
+  for (;;) {
+    // The one begun first (a view may have asked for it), then the rest in order.
+    std::size_t pick = a.current != PaintAhead::kNone && !PictureAt(a.current)->painted() ? a.current : PaintAhead::kNone;
+    for (std::size_t i = 0; pick == PaintAhead::kNone && i <= kIconCount; ++i) {
+      if (!PictureAt(i)->painted()) pick = i;
     }
-    if (!inBudget()) return true;
-    if (row == 0) {
-      AssignBytes(rgba, static_cast<std::size_t>(size) * size * 4, 255);
-      if (!sunburst) shapes = Shapes(IconInPaintOrder(next));
-    }
-    while (row < size && inBudget()) {
-      if (sunburst) PaintSunburstRows(rgba, row, row + 1);
-      else shapes.PaintRows(rgba, size, row, row + 1);
-      ++row;
-    }
-    if (row < size) return true;
-    sprite->Offer(std::move(rgba));
-    rgba.clear();
-    row = 0;
-    ++next;
+    if (pick == PaintAhead::kNone) return false;
+    if (std::chrono::steady_clock::now() - start >= kPaintAheadBudget) return true;
+    if (!PaintRows(a, pick, *PictureAt(pick), start, kPaintAheadBudget)) return true;
+  }
+}
+
+bool PaintIconAhead(const Sprite& sprite, std::chrono::microseconds budget) {
+  if (sprite.painted()) return false;
+  PaintAhead& a = Ahead();
+  std::lock_guard<std::mutex> hold(a.lock);
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i <= kIconCount; ++i) {
+    if (PictureAt(i).get() == &sprite) return !PaintRows(a, i, sprite, start, budget);
   }
   return false;
 }

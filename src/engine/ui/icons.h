@@ -26,6 +26,9 @@ const char* IconName(Icon icon);
 // pictures.
 inline constexpr std::chrono::microseconds kPaintAheadBudget{3000};
 bool PaintNextIcon();
+// Paints `sprite`, if it is one of these pictures and not painted yet, for about `budget`; true
+// while rows of it are left (false too for any other sprite, which this does not paint).
+bool PaintIconAhead(const Sprite& sprite, std::chrono::microseconds budget);
 
 // Decorative rays about the centre (the end view's turning sunburst): alternating opaque and
 // clear wedges that fade towards the rim.

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 
 namespace Quillmoor {
@@ -36,9 +35,12 @@ void ClearRows(std::uint8_t* px, std::size_t size, std::size_t from) {
 UiAtlas::UiAtlas(int width, int startHeight, int maxHeight)
     : width_(width), height_(startHeight), maxHeight_(maxHeight) {
   assert(width > 16 && startHeight > 16 && maxHeight >= startHeight);
-  pixels_ = std::make_unique<std::uint8_t[]>(PixelBytes());
+  // Not value-initialised: every row is cleared before it is part of the atlas, and pages not yet
+  // written cost no memory.
+  pixels_.reset(new std::uint8_t[static_cast<std::size_t>(width_) * maxHeight_ * 4]);
   // Placing an image adds at most two segments; a screen's worth of glyphs stays within this.
   skyline_.reserve(256);
+  rowRevisions_.assign(static_cast<std::size_t>(maxHeight_), 0);
   Reset();
   generation_ = 1;
 }
@@ -55,17 +57,20 @@ void UiAtlas::Reset() {
   full_ = false;
   ++generation_;
   ++revision_;
+  MarkRows(0, height_);
+}
+
+void UiAtlas::MarkRows(int from, int to) {
+  std::fill(rowRevisions_.begin() + from, rowRevisions_.begin() + to, revision_);
 }
 
 bool UiAtlas::Grow() {
   if (height_ * 2 > maxHeight_) return false;
   const std::size_t old = PixelBytes();
   height_ *= 2;
-  std::unique_ptr<std::uint8_t[]> grown = std::make_unique<std::uint8_t[]>(PixelBytes());
-  std::memcpy(grown.get(), pixels_.get(), old);
-  pixels_ = std::move(grown);
   ClearRows(pixels_.get(), PixelBytes(), old);
   ++revision_;
+  MarkRows(height_ / 2, height_);
   return true;
 }
 
@@ -150,6 +155,7 @@ void UiAtlas::BlitAlpha(const Region& r, const std::uint8_t* alpha, int stride) 
     }
   }
   ++revision_;
+  MarkRows(r.y, r.y + r.height);
 }
 
 void UiAtlas::BlitRgba(const Region& r, const std::uint8_t* rgba, int stride) {
@@ -158,6 +164,7 @@ void UiAtlas::BlitRgba(const Region& r, const std::uint8_t* rgba, int stride) {
                 rgba + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(r.width) * 4);
   }
   ++revision_;
+  MarkRows(r.y, r.y + r.height);
 }
 
 glm::vec4 UiAtlas::Uv(const Region& r) const {
@@ -177,6 +184,7 @@ UiAtlasView UiAtlas::View(int id) const {
   v.format = UiPixelFormat::Rgba8;
   v.pixels = pixels_.get();
   v.revision = revision_;
+  v.rowRevisions = rowRevisions_.data();
   v.whiteUv = whiteUv();
   return v;
 }

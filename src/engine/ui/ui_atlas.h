@@ -65,10 +65,15 @@ class UiAtlas {
   void Occupy(int x, int w, int bottom);
 
   int width_, height_, maxHeight_;
-  // An array rather than a vector: a megabyte-sized vector grows a byte at a time in a
-  // size-optimised build (tens of milliseconds on a slow phone); an array is one clear.
+  // Room for the largest size from the start, left unwritten until a row is used: growing then
+  // copies nothing. An array rather than a vector: a megabyte-sized vector grows a byte at a time
+  // in a size-optimised build (tens of milliseconds on a slow phone).
   std::unique_ptr<std::uint8_t[]> pixels_;
+  // Marks rows [from, to) written by the current revision.
+  void MarkRows(int from, int to);
+
   std::vector<Segment> skyline_;
+  std::vector<std::uint64_t> rowRevisions_;  // maxHeight_ entries
   std::uint64_t revision_ = 1;
   std::uint32_t generation_ = 1;
   bool full_ = false;

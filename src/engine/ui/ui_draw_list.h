@@ -44,6 +44,9 @@ struct UiAtlasView {
   UiPixelFormat format = UiPixelFormat::Rgba8;
   const std::uint8_t* pixels = nullptr;  // rows top to bottom
   std::uint64_t revision = 0;
+  // The revision that last wrote each row (height entries), so a copy can take only what changed
+  // since the revision it holds; null: compare whole revisions.
+  const std::uint64_t* rowRevisions = nullptr;
   glm::vec2 whiteUv{0.0f};  // centre of an opaque white texel, for untextured triangles
 };
 

@@ -4,13 +4,25 @@
 namespace Quillmoor {
 
 std::optional<UiAtlas::Region> SpriteAtlasCache::Place(const Sprite& sprite) {
+  return PlaceWithin(sprite, atlas_.maxHeight(), false);
+}
+
+bool SpriteAtlasCache::PlaceAhead(const Sprite& sprite, int rows) { return PlaceWithin(sprite, rows, true).has_value(); }
+
+bool SpriteAtlasCache::Placed(const Sprite& sprite) {
+  if (generation_ != atlas_.generation()) return false;
+  return placed_.find(sprite.id()) != placed_.end();
+}
+
+std::optional<UiAtlas::Region> SpriteAtlasCache::PlaceWithin(const Sprite& sprite, int rows, bool ahead) {
   if (generation_ != atlas_.generation()) {
     placed_.clear();
     generation_ = atlas_.generation();
   }
   auto it = placed_.find(sprite.id());
   if (it != placed_.end()) return it->second;
-  std::optional<UiAtlas::Region> r = atlas_.Allocate(sprite.width(), sprite.height());
+  std::optional<UiAtlas::Region> r =
+      ahead ? atlas_.AllocateWithin(sprite.width(), sprite.height(), rows) : atlas_.Allocate(sprite.width(), sprite.height());
   if (!r) return std::nullopt;
   atlas_.BlitRgba(*r, sprite.pixels().data(), sprite.width() * 4);
   placed_.emplace(sprite.id(), *r);

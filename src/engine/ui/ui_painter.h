@@ -21,9 +21,16 @@ namespace Quillmoor {
 class SpriteAtlasCache {
  public:
   explicit SpriteAtlasCache(UiAtlas& atlas) : atlas_(atlas) {}
+  // Paints the sprite if it was not yet and puts it in the atlas once; nothing if there is no room.
   std::optional<UiAtlas::Region> Place(const Sprite& sprite);
+  // The same ahead of need, within the atlas's first `rows` rows (see UiAtlas::AllocateWithin):
+  // false when it found no room there.
+  bool PlaceAhead(const Sprite& sprite, int rows);
+  bool Placed(const Sprite& sprite);
 
  private:
+  std::optional<UiAtlas::Region> PlaceWithin(const Sprite& sprite, int rows, bool ahead);
+
   UiAtlas& atlas_;
   std::unordered_map<std::uint64_t, UiAtlas::Region> placed_;
   std::uint32_t generation_ = 0;

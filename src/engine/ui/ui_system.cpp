@@ -32,7 +32,7 @@ bool Outside(const UiNode& n, const UiRect& clip) {
 }  // namespace
 
 UiSystem::UiSystem(UiSystemOptions options)
-    : options_(std::move(options)), screen_(options_.screenSize), glyphs_(atlas_), warmer_(glyphs_, atlas_), sprites_(atlas_), previous_(g_current) {
+    : options_(std::move(options)), screen_(options_.screenSize), glyphs_(atlas_), sprites_(atlas_), warmer_(glyphs_, atlas_, sprites_), previous_(g_current) {
   g_current = this;
   const std::string* paths[kFontStyleCount] = {&options_.regularFont, &options_.boldFont};
   for (int i = 0; i < kFontStyleCount; ++i) {
@@ -123,11 +123,12 @@ void UiSystem::BuildShapes(glm::ivec2 size, UiShapeList& out) {
   painter.Finish();
 }
 
-bool UiSystem::BakeAhead(std::span<const GameObject* const> roots, std::chrono::microseconds budget) {
+bool UiSystem::BakeAhead(std::span<const GameObject* const> roots, std::chrono::microseconds budget,
+                         SpritesAhead sprites) {
   if (!options_.bakeAhead) return false;
   // A full atlas is emptied at the next drawing; what went in now would go with it.
   if (atlas_.full()) return true;
-  return warmer_.Bake(roots, viewport(), budget);
+  return warmer_.Bake(roots, viewport(), budget, sprites);
 }
 
 std::optional<glm::vec2> UiSystem::FindShownElement(const std::string& name) {

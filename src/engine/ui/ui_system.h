@@ -77,8 +77,10 @@ class UiSystem : public EngineSystem {
   std::string LoadFonts(const std::string& regular, const std::string& bold);
   // Bakes for about `budget` the glyphs the texts under `roots` (views or view templates, shown or
   // not) will need; true while some are left (see GlyphWarmer). For frames with time to spare,
-  // between frames' drawing.
-  bool BakeAhead(std::span<const GameObject* const> roots, std::chrono::microseconds budget);
+  // between frames' drawing. Sprites not painted yet are painted only when `sprites` says so (the
+  // start leaves them to the icons painted ahead a little each frame, so it is not held up).
+  bool BakeAhead(std::span<const GameObject* const> roots, std::chrono::microseconds budget,
+                 SpritesAhead sprites = SpritesAhead::kPlacePainted);
   UiAtlas& atlas() { return atlas_; }
   GlyphCache& glyphs() { return glyphs_; }
 
@@ -92,8 +94,8 @@ class UiSystem : public EngineSystem {
   // font at a freed one's address would pass for it.
   std::vector<std::unique_ptr<Font>> replacedFonts_;
   GlyphCache glyphs_;
-  GlyphWarmer warmer_;
   SpriteAtlasCache sprites_;
+  GlyphWarmer warmer_;
   std::string fontError_;
   UiFrame frame_;
   std::string text_;

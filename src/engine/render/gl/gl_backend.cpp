@@ -34,9 +34,18 @@ struct GlMesh final : GpuResource {
   }
 };
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kRowUploads = true;
+#else
+constexpr bool kRowUploads = false;
+#endif
+
 struct GlTexture final : GpuResource {
   std::shared_ptr<bool> contextAlive;
   GLuint id = 0;
+  // What the texture holds: a change of rows within the same size is sent as those rows only.
+  int width = 0, height = 0;
+  TextureFormat format = TextureFormat::Rgba8;
   ~GlTexture() override {
     if (contextAlive && *contextAlive) glDeleteTextures(1, &id);
   }
@@ -193,10 +202,29 @@ GLuint GlBackend::TextureId(const Texture* texture) {
     existing = data.get();
     texture->gpu().reset(std::move(data));
   }
+  // Rows alone only in the browser: under the desktop's software GL a sub-image upload of a texture
+  // the frame may still be drawing with waited for it (frames of 110-200 ms); there the whole
+  // texture is given anew.
+  const bool rowsOnly = kRowUploads && existing->revision + 1 == texture->revision() && existing->width == texture->width() &&
+                        existing->height == texture->height() && existing->format == texture->format();
   existing->revision = texture->revision();
   glBindTexture(GL_TEXTURE_2D, existing->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const bool alpha = texture->format() == TextureFormat::Alpha8;
+  if (rowsOnly) {
+    // A glyph or an icon more in the UI atlas: its rows, not the megabytes around them.
+    const int from = std::clamp(texture->changedFrom(), 0, texture->height());
+    const int to = std::clamp(texture->changedTo(), from, texture->height());
+    if (to > from) {
+      const std::size_t rowBytes = static_cast<std::size_t>(texture->width()) * texture->bytesPerPixel();
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, texture->width(), to - from, alpha ? GL_RED : GL_RGBA,
+                      GL_UNSIGNED_BYTE, texture->pixels().data() + rowBytes * static_cast<std::size_t>(from));
+    }
+    return existing->id;
+  }
+  existing->width = texture->width();
+  existing->height = texture->height();
+  existing->format = texture->format();
   glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, texture->width(), texture->height(), 0,
                alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
   const GLint filter = texture->smooth() ? GL_LINEAR : GL_NEAREST;

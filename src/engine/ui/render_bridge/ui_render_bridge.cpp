@@ -25,8 +25,18 @@ void UiRenderBridge::PaintUi(UiDrawList& out, glm::ivec2 screenSize) {
       const TextureFormat format = a.format == UiPixelFormat::Alpha8 ? TextureFormat::Alpha8 : TextureFormat::Rgba8;
       const std::size_t bytes = static_cast<std::size_t>(a.width) * a.height * (format == TextureFormat::Alpha8 ? 1 : 4);
       if (t.width() == a.width && t.height() == a.height && t.format() == format) {
-        std::memcpy(t.mutablePixels().data(), a.pixels, bytes);
-        t.MarkChanged();
+        // Only the rows written since the copy's revision: a glyph more should not cost the
+        // whole atlas again, here and in the upload.
+        int from = 0, to = a.height;
+        const std::uint64_t held = revisions_[i];
+        if (a.rowRevisions && a.revision > held) {
+          while (from < a.height && a.rowRevisions[from] <= held) ++from;
+          while (to > from && a.rowRevisions[to - 1] <= held) --to;
+        }
+        const std::size_t rowBytes = bytes / static_cast<std::size_t>(a.height);
+        std::memcpy(t.mutablePixels().data() + rowBytes * static_cast<std::size_t>(from),
+                    a.pixels + rowBytes * static_cast<std::size_t>(from), rowBytes * static_cast<std::size_t>(to - from));
+        t.MarkRowsChanged(from, to);
       } else {
         // The old copy goes before the new one is made: the atlas and two copies of it at once
         // would be the peak of the run that grows it.
