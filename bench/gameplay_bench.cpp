@@ -67,7 +67,11 @@ struct Game {
   std::unique_ptr<PhysicsWorld> world;
 
   explicit Game(bool autoplay, bool physics = true) {
-    if (physics) world = std::make_unique<PhysicsWorld>(engine);
+    if (physics) {
+      world = std::make_unique<PhysicsWorld>(engine);
+      // As the game's start does, before any level: a world made by the level's first body plays slower.
+      world->WarmUp();
+    }
     engine.AddSystem(input);
     InputSystem::Reset();
     PreferenceStore::SetInstance(&prefs);

@@ -25,12 +25,7 @@ void WarmUpBulletWorld(btDiscreteDynamicsWorld& world, int bodies) {
     crowd.back()->setUserPointer(&bounds);
     world.addRigidBody(crowd.back().get(), -1, -1);
   }
-  // One solver pass is enough to size its arrays; the crowd's motion does not matter.
-  btContactSolverInfo& solver = world.getSolverInfo();
-  const int iterations = solver.m_numIterations;
-  solver.m_numIterations = 1;
   world.stepSimulation(0.02f, 0);
-  solver.m_numIterations = iterations;
   for (auto& body : crowd) world.removeRigidBody(body.get());
 }
 
