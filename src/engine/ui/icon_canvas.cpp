@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/byte_fill.h"
 
@@ -117,6 +118,50 @@ bool IconCanvas::Inside(const Shape& s, glm::vec2 p) {
   return false;
 }
 
+// Which side of the shape every point within `reach` of `p` is on: +1 all inside, -1 all outside,
+// 0 unknown (near the edge, or a shape whose distance is not cheap). The distances are exact for
+// these shapes and `reach` leaves room for rounding, so the answer matches each point's own test.
+int IconCanvas::SideNear(const Shape& s, glm::vec2 p, float reach) {
+  float distance = 0.0f;
+  switch (s.kind) {
+    case Kind::Circle: distance = glm::length(p - s.a) - s.r0; break;
+    case Kind::Capsule: {
+      const glm::vec2 ab = s.b - s.a;
+      const float len2 = glm::dot(ab, ab);
+      const float t = len2 > 0.0f ? std::clamp(glm::dot(p - s.a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+      distance = glm::length(p - (s.a + ab * t)) - s.r0;
+      break;
+    }
+    case Kind::RoundRect: {
+      const glm::vec2 half = (s.b - s.a) * 0.5f;
+      const glm::vec2 q = glm::abs(p - (s.a + half)) - (half - glm::vec2(s.r0));
+      distance = glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - s.r0;
+      break;
+    }
+    case Kind::Ring:
+      if (s.to - s.from < 360.0f) return 0;
+      distance = std::max(glm::length(p - s.a) - s.r1, s.r0 - glm::length(p - s.a));
+      break;
+    case Kind::Polygon: {
+      // Away from every edge, all points share the centre's winding.
+      float nearest = std::numeric_limits<float>::max();
+      const std::size_t n = s.points.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        const glm::vec2 a = s.points[i], ab = s.points[(i + 1) % n] - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        nearest = std::min(nearest, glm::length(p - (a + ab * t)));
+      }
+      if (nearest <= reach) return 0;
+      return Inside(s, p) ? 1 : -1;
+    }
+    case Kind::Ellipse: return 0;
+  }
+  if (distance < -reach) return 1;
+  if (distance > reach) return -1;
+  return 0;
+}
+
 SpritePtr IconCanvas::ToSprite(int size) const { return std::make_shared<Sprite>(size, size, ToPixels(size)); }
 
 std::vector<std::uint8_t> IconCanvas::ToPixels(int size) const {
@@ -128,6 +173,8 @@ std::vector<std::uint8_t> IconCanvas::ToPixels(int size) const {
 void IconCanvas::PaintRows(std::vector<std::uint8_t>& rgba, int size, int fromRow, int toRow) const {
   constexpr int kGrid = 4;
   const float inv = 1.0f / static_cast<float>(size * kGrid);
+  // Half a pixel's diagonal, and room for rounding: every sample of a pixel is this near its centre.
+  const float reach = 0.7072f / static_cast<float>(size) + 1e-5f;
   // Only the shapes whose bounds reach a pixel take part, in their order: first those of the row,
   // then of the pixel. A pixel no shape reaches stays clear without a sample.
   std::vector<const Shape*> row;
@@ -147,7 +194,19 @@ void IconCanvas::PaintRows(std::vector<std::uint8_t>& rgba, int size, int fromRo
         if (!(s->hi.x < xlo || s->lo.x > xhi)) here.push_back(s);
       }
       int covered = 0;
-      if (!here.empty()) {
+      // A pixel each of whose shapes it lies wholly inside or outside is all one: the last shape
+      // that holds it decides, as it does each sample.
+      bool uniform = !here.empty();
+      bool whole = false;
+      const glm::vec2 centre((static_cast<float>(x) + 0.5f) / size, (static_cast<float>(y) + 0.5f) / size);
+      for (const Shape* s : here) {
+        const int side = uniform ? SideNear(*s, centre, reach) : 0;
+        if (side == 0) uniform = false;
+        if (side > 0) whole = !s->cut;
+      }
+      if (uniform) {
+        covered = whole ? kGrid * kGrid : 0;
+      } else if (!here.empty()) {
         for (int sy = 0; sy < kGrid; ++sy) {
           for (int sx = 0; sx < kGrid; ++sx) {
             const glm::vec2 p((static_cast<float>(x * kGrid + sx) + 0.5f) * inv, (static_cast<float>(y * kGrid + sy) + 0.5f) * inv);

@@ -43,6 +43,7 @@ class IconCanvas {
   };
   static Shape Make(Kind kind, bool cut);
   static bool Inside(const Shape& s, glm::vec2 p);
+  static int SideNear(const Shape& s, glm::vec2 p, float reach);
   std::vector<Shape> shapes_;
 };
 
