@@ -21,7 +21,7 @@ GameObject* AddViewManagerObject(Scene& scene, bool keepBannerBand) {
   manager.homeViewTemplate = templates.home.get();
   manager.leaderboardViewTemplate = templates.leaderboard.get();
   manager.dailyRewardViewTemplate = templates.dailyReward.get();
-  manager.loadingViewTemplate = templates.loading.get();
+  manager.loadingViewTemplate = templates.loading;
   manager.ingameViewTemplate = templates.ingame.get();
   manager.reviveViewTemplate = templates.revive.get();
   manager.endGameViewTemplate = templates.endGame.get();

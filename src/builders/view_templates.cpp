@@ -14,7 +14,7 @@ ViewTemplates MakeTemplates(float band) {
   t.home = std::make_unique<Prefab>("HomeView", with(BuildHomeView));
   t.leaderboard = std::make_unique<Prefab>("LeaderboardView", with(BuildLeaderboardView));
   t.dailyReward = std::make_unique<Prefab>("DailyRewardView", BuildDailyRewardView);
-  t.loading = std::make_unique<Prefab>("LoadingView", BuildLoadingView);
+  t.loading = &LoadingViewTemplate();
   t.ingame = std::make_unique<Prefab>("IngameView", BuildIngameView);
   t.revive = std::make_unique<Prefab>("ReviveView", BuildReviveView);
   t.endGame = std::make_unique<Prefab>("EndGameView", with(BuildEndGameView));
@@ -38,7 +38,7 @@ const Prefab* ViewTemplates::Of(ViewType type) const {
     case ViewType::HOME_VIEW: return home.get();
     case ViewType::LEADERBOARD_VIEW: return leaderboard.get();
     case ViewType::DAILY_REWARD_VIEW: return dailyReward.get();
-    case ViewType::LOADING_VIEW: return loading.get();
+    case ViewType::LOADING_VIEW: return loading;
     case ViewType::INGAME_VIEW: return ingame.get();
     case ViewType::REVIVE_VIEW: return revive.get();
     case ViewType::ENDGAME_VIEW: return endGame.get();

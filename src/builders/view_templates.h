@@ -14,7 +14,8 @@
 namespace Quillmoor {
 
 struct ViewTemplates {
-  std::unique_ptr<Prefab> home, leaderboard, dailyReward, loading, ingame, revive, endGame, character;
+  std::unique_ptr<Prefab> home, leaderboard, dailyReward, ingame, revive, endGame, character;
+  const Prefab* loading = nullptr;  // LoadingViewTemplate(): the same for both sets
 
   // With keepBannerBand the bottom-pinned parts sit above the kBannerBandHeight strip.
   static const ViewTemplates& Get(bool keepBannerBand);
