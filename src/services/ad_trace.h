@@ -19,4 +19,8 @@ inline TraceLine AdTrace(std::string_view network, std::string_view kind, std::s
   return line;
 }
 
+inline void TraceAd(std::string_view network, std::string_view kind, std::string_view action) {
+  if (Trace::Enabled()) AdTrace(network, kind, action).Emit();
+}
+
 }  // namespace Quillmoor

@@ -17,10 +17,6 @@ void ReportRewardedClosed(bool completed) {
   if (AdManager* ads = services ? services->AdManager() : nullptr) ads->OnRewardedAdClosed(completed);
 }
 
-void TraceAd(std::string_view kind, std::string_view action) {
-  if (Trace::Enabled()) AdTrace(kAdUnitTraceName, kind, action).Emit();
-}
-
 void TraceLoadFailed(std::string_view kind, const std::optional<AdError>& error) {
   if (!Trace::Enabled()) return;
   TraceLine line = AdTrace(kAdUnitTraceName, kind, "load_failed");
@@ -67,7 +63,7 @@ void AdUnitNetworkController::LoadInterstitialAd() {
     interstitialAd->Destroy();
     interstitialAd.reset();
   }
-  TraceAd("interstitial", "load");
+  TraceAd(kAdUnitTraceName, "interstitial", "load");
   Weak<AdUnitNetworkController> self(this);
   AdUnitSdk* sdk = sdk_;
   sdk_->LoadInterstitialAd(androidInterstitialAdID, AdRequest{},
@@ -87,12 +83,12 @@ void AdUnitNetworkController::OnInterstitialLoaded(std::shared_ptr<InterstitialA
   // Two loads in flight both answer; the later ad replaces the earlier one.
   if (interstitialAd && interstitialAd != ad) interstitialAd->Destroy();
   interstitialAd = std::move(ad);
-  TraceAd("interstitial", "loaded");
+  TraceAd(kAdUnitTraceName, "interstitial", "loaded");
   Weak<AdUnitNetworkController> self(this);
   AdUnitSdk* sdk = sdk_;
   interstitialAd->OnAdFullScreenContentClosed([sdk, self] {
     PostTo(sdk, self, [](AdUnitNetworkController& w) {
-      TraceAd("interstitial", "closed");
+      TraceAd(kAdUnitTraceName, "interstitial", "closed");
       w.interstitialLoadCount = kLoadCountReset;
       w.LoadInterstitialAd();
     });
@@ -105,7 +101,7 @@ void AdUnitNetworkController::LoadRewardedAd() {
     rewardedAd->Destroy();
     rewardedAd.reset();
   }
-  TraceAd("rewarded", "load");
+  TraceAd(kAdUnitTraceName, "rewarded", "load");
   Weak<AdUnitNetworkController> self(this);
   AdUnitSdk* sdk = sdk_;
   sdk_->LoadRewardedAd(androidRewardedAdID, AdRequest{},
@@ -123,7 +119,7 @@ void AdUnitNetworkController::OnRewardedLoaded(std::shared_ptr<RewardedAd> ad, c
   }
   if (rewardedAd && rewardedAd != ad) rewardedAd->Destroy();
   rewardedAd = std::move(ad);
-  TraceAd("rewarded", "loaded");
+  TraceAd(kAdUnitTraceName, "rewarded", "loaded");
   Weak<AdUnitNetworkController> self(this);
   AdUnitSdk* sdk = sdk_;
   rewardedAd->OnAdFullScreenContentFailed([sdk, self](const AdError& e) {
@@ -181,7 +177,7 @@ Routine AdUnitNetworkController::CRLoadAndShowBanner(float delay) {
   if (bannerView) bannerView->Destroy();
   const AdSize size = sdk_->AnchoredAdaptiveBannerSize(sdk_->FullScreenWidth());
   bannerView = sdk_->CreateBannerView(androidBannerID, size, bannerPosition);
-  TraceAd("banner", "load");
+  TraceAd(kAdUnitTraceName, "banner", "load");
   // Displayed by the SDK once loaded; a failed banner load is left alone.
   bannerView->LoadAd(AdRequest{});
 }
@@ -189,7 +185,7 @@ Routine AdUnitNetworkController::CRLoadAndShowBanner(float delay) {
 Routine AdUnitNetworkController::CRShowInterstitialAd(float delay) {
   co_await Seconds{delay};
   if (interstitialAd && interstitialAd->CanShowAd()) {
-    TraceAd("interstitial", "shown");
+    TraceAd(kAdUnitTraceName, "interstitial", "shown");
     interstitialAd->Show();
   } else if (isInitializeCompleted) {
     LoadInterstitialAd();
@@ -199,13 +195,13 @@ Routine AdUnitNetworkController::CRShowInterstitialAd(float delay) {
 Routine AdUnitNetworkController::CRShowRewardedAd(float delay) {
   co_await RealSeconds{delay};
   if (rewardedAd && rewardedAd->CanShowAd()) {
-    TraceAd("rewarded", "shown");
+    TraceAd(kAdUnitTraceName, "rewarded", "shown");
     rewardEarned_ = false;
     Weak<AdUnitNetworkController> self(this);
     AdUnitSdk* sdk = sdk_;
     rewardedAd->Show([sdk, self](const Reward&) {
       PostTo(sdk, self, [](AdUnitNetworkController& w) {
-        TraceAd("rewarded", "rewarded");
+        TraceAd(kAdUnitTraceName, "rewarded", "rewarded");
         w.rewardEarned_ = true;
       });
     });

@@ -8,13 +8,6 @@
 #include "services/services_manager.h"
 
 namespace Quillmoor {
-namespace {
-
-void TraceAd(std::string_view kind, std::string_view action) {
-  if (Trace::Enabled()) AdTrace(kPlacementTraceName, kind, action).Emit();
-}
-
-}  // namespace
 
 void PlacementNetworkController::Awake() { sdk_ = AdSdks::Placement(); }
 
@@ -34,7 +27,7 @@ void PlacementNetworkController::Initialize() {
 
 void PlacementNetworkController::Load(const std::string& placementId) {
   if (!sdk_) return;
-  TraceAd(placementId == androidInterstitialID ? "interstitial" : "rewarded", "load");
+  TraceAd(kPlacementTraceName, placementId == androidInterstitialID ? "interstitial" : "rewarded", "load");
   sdk_->Load(placementId, this);
 }
 
@@ -63,7 +56,7 @@ void PlacementNetworkController::OnAdLoaded(const std::string& placementId) {
   } else {
     isRewardedVideoAdReady = true;
   }
-  TraceAd(interstitial ? "interstitial" : "rewarded", "loaded");
+  TraceAd(kPlacementTraceName, interstitial ? "interstitial" : "rewarded", "loaded");
 }
 
 void PlacementNetworkController::OnAdFailedToLoad(const std::string& placementId, PlacementLoadError,
@@ -90,7 +83,7 @@ void PlacementNetworkController::OnAdShowComplete(const std::string& placementId
     if (AdManager* ads = services ? services->AdManager() : nullptr) ads->OnRewardedAdClosed(completed);
     Load(androidRewardedID);
   } else {
-    TraceAd("interstitial", "closed");
+    TraceAd(kPlacementTraceName, "interstitial", "closed");
     Load(androidInterstitialID);
   }
 }
@@ -111,14 +104,14 @@ Routine PlacementNetworkController::CRShowBannerAd(float delay) {
     if (sdk_->BannerIsLoaded()) {
       sdk_->BannerSetPosition(bannerPosition);
       sdk_->BannerShow(androidBannerID);
-      TraceAd("banner", "shown");
+      TraceAd(kPlacementTraceName, "banner", "shown");
       co_return;
     }
     co_await NextFrame{};
     timer += Time::DeltaTime();
     if (timer >= kBannerRetrySeconds) {
       timer = 0.0f;
-      TraceAd("banner", "load");
+      TraceAd(kPlacementTraceName, "banner", "load");
       sdk_->BannerLoad(androidBannerID);
     }
   }
@@ -127,14 +120,14 @@ Routine PlacementNetworkController::CRShowBannerAd(float delay) {
 Routine PlacementNetworkController::CRShowInterstitial(float delay) {
   co_await Seconds{delay};
   if (!sdk_) co_return;
-  TraceAd("interstitial", "shown");
+  TraceAd(kPlacementTraceName, "interstitial", "shown");
   sdk_->Show(androidInterstitialID, this);
 }
 
 Routine PlacementNetworkController::CRShowRewardedAd(float delay) {
   co_await Seconds{delay};
   if (!sdk_) co_return;
-  TraceAd("rewarded", "shown");
+  TraceAd(kPlacementTraceName, "rewarded", "shown");
   sdk_->Show(androidRewardedID, this);
 }
 

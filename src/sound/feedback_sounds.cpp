@@ -12,10 +12,6 @@ namespace Quillmoor {
 
 using namespace synth;
 
-namespace {
-float T(int64_t i) { return static_cast<float>(i) / kRate; }
-}  // namespace
-
 Slices MakeCountdownTick(std::optional<AudioClip>& out) {
   // A woodblock knock with a bright click on top: heard over the music, never harsh.
   Canvas c(Frames(0.12), false);

@@ -17,8 +17,6 @@ using namespace synth;
 
 namespace {
 
-float T(int64_t i) { return static_cast<float>(i) / kRate; }
-
 // Short noise grains with a falling density: the crackle of something breaking into pieces.
 Slices CrackleInSlices(Canvas& c, uint32_t seed, float seconds, int grains, float lowHz, float highHz, float level) {
   Rng rng(seed);

@@ -11,13 +11,12 @@
 #include "raw_http.h"
 #include "redis_fixture.h"
 #include "server_process.h"
+#include "test_codes.h"
 
 namespace Quillmoor {
 namespace {
 
 using std::chrono::milliseconds;
-constexpr const char* kWriteCode = "w0Write0code0for0tests";
-constexpr const char* kReadCode = "r0Read0code0for0tests";
 
 class AttackTest : public ::testing::Test {
  protected:

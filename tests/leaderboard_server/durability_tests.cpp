@@ -18,13 +18,12 @@
 #include "redis_fixture.h"
 #include "server_process.h"
 #include "sqlite_board_store.h"
+#include "test_codes.h"
 
 namespace Quillmoor {
 namespace {
 
 using std::chrono::milliseconds;
-constexpr const char* kWriteCode = "w0Write0code0for0tests";
-constexpr const char* kReadCode = "r0Read0code0for0tests";
 constexpr int kRounds = 4;
 constexpr int kWriters = 6;
 constexpr int kNamesPerWriter = 40;

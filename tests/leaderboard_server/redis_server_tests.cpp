@@ -22,12 +22,10 @@
 #include "raw_http.h"
 #include "redis_fixture.h"
 #include "server_process.h"
+#include "test_codes.h"
 
 namespace Quillmoor {
 namespace {
-
-constexpr const char* kWriteCode = "w0Write0code0for0tests";
-constexpr const char* kReadCode = "r0Read0code0for0tests";
 
 std::unique_ptr<LeaderboardServerProcess> StartServer(const std::string& store,
                                                       std::vector<std::string> extra_args = {}) {

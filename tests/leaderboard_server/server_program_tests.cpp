@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "server_process.h"
+#include "test_codes.h"
 
 namespace Quillmoor {
 namespace {
@@ -25,8 +26,8 @@ class ServerProgramTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
     options_.db_path = (dir_ / "board.db").string();
-    options_.write_code = "w0Write0code0for0tests";
-    options_.read_code = "r0Read0code0for0tests";
+    options_.write_code = kWriteCode;
+    options_.read_code = kReadCode;
   }
   void TearDown() override {
     server_.reset();

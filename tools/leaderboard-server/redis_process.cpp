@@ -24,8 +24,8 @@ namespace Quillmoor {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kStartWait = std::chrono::seconds(10);
-constexpr auto kStopWait = std::chrono::seconds(10);
+constexpr auto kRedisStartWait = std::chrono::seconds(10);
+constexpr auto kRedisStopWait = std::chrono::seconds(10);
 constexpr int kPortAttempts = 5;
 
 sockaddr_in Loopback(int port) {
@@ -124,7 +124,7 @@ bool RedisServerProcess::Launch(int port, std::string& error) {
   const int pid = SpawnChild(ChildStart{std::move(args), {}, -1}, error);
   if (pid < 0) return false;
 
-  const auto deadline = Clock::now() + kStartWait;
+  const auto deadline = Clock::now() + kRedisStartWait;
   while (Clock::now() < deadline) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {  // most often: the port was taken meanwhile
@@ -139,7 +139,7 @@ bool RedisServerProcess::Launch(int port, std::string& error) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   kill(pid, SIGKILL);
-  WaitForChild(pid, kStopWait);
+  WaitForChild(pid, kRedisStopWait);
   error = "redis-server did not answer within 10 s";
   return false;
 }
@@ -155,14 +155,14 @@ std::string RedisServerProcess::StoreText() const {
 void RedisServerProcess::Kill() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
-  WaitForChild(pid_, kStopWait);
+  WaitForChild(pid_, kRedisStopWait);
   pid_ = -1;
 }
 
 int RedisServerProcess::Stop() {
   if (pid_ <= 0) return -1;
   kill(pid_, SIGTERM);
-  const int status = WaitForChild(pid_, kStopWait);
+  const int status = WaitForChild(pid_, kRedisStopWait);
   pid_ = -1;
   return status;
 }

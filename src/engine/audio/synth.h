@@ -20,6 +20,8 @@ inline constexpr float kPi = 3.14159265358979f;
 // Equal temperament, A4 = MIDI 69 = 440 Hz.
 float NoteHz(float midi);
 inline int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(seconds * kAudioSampleRate)); }
+// The time of a frame, in seconds.
+inline float T(int64_t frame) { return static_cast<float>(frame) / kRate; }
 
 // Frames of a stateful process (a note, an echo, a reverb) between two stops of a build in slices:
 // a fraction of a millisecond here, a few milliseconds at a phone's pace in the browser.

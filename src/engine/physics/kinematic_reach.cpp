@@ -12,8 +12,6 @@
 namespace Quillmoor {
 namespace {
 
-constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
-
 glm::vec3 CentreInParent(const Transform& t, const glm::vec3& centerOfMass) {
   return t.localPosition() + t.localRotation() * (t.localScale() * centerOfMass);
 }
@@ -54,7 +52,7 @@ void KinematicReach::Remove(Rigidbody& body) {
     entries_[i].body->listIndex_ = i;
   }
   entries_.pop_back();
-  body.listIndex_ = kNotListed;
+  body.listIndex_ = Rigidbody::kNotListed;
 }
 
 void KinematicReach::FindNear(const std::vector<Sphere>& spheres, std::vector<Rigidbody*>& near) {

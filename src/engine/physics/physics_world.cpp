@@ -123,8 +123,6 @@ constexpr std::uint64_t kLingerSteps = 10;
 constexpr float kWorldHalfSize = 1.0e5f;
 constexpr unsigned kMaxCollidingBodies = 16384;
 
-constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
-
 void Push(std::vector<Rigidbody*>& list, Rigidbody& body, std::size_t& index) {
   index = list.size();
   list.push_back(&body);
@@ -137,7 +135,7 @@ void SwapRemove(std::vector<Rigidbody*>& list, std::size_t& index, IndexOf index
   list[index] = last;
   indexOf(*last) = index;
   list.pop_back();
-  index = kNotListed;
+  index = Rigidbody::kNotListed;
 }
 
 // Bullet files a body with mass 0 (our kinematic bodies) as static when it is added, and steps
@@ -270,7 +268,7 @@ void PhysicsWorld::Detach(Rigidbody& body) {
   } else {
     SwapRemove(dynamic_, body.listIndex_, [](Rigidbody& b) -> std::size_t& { return b.listIndex_; });
   }
-  if (body.awakeIndex_ != kNotListed) {
+  if (body.awakeIndex_ != Rigidbody::kNotListed) {
     SwapRemove(awake_, body.awakeIndex_, [](Rigidbody& b) -> std::size_t& { return b.awakeIndex_; });
   }
   body.world_ = nullptr;

@@ -33,6 +33,9 @@ inline constexpr std::uint32_t kAll = 0xFFFFFFFFu;
 
 class Rigidbody : public Component {
  public:
+  // The world's list indices of a body in none of its lists.
+  static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+
   Rigidbody();
   ~Rigidbody() override;
 
@@ -141,8 +144,8 @@ class Rigidbody : public Component {
   std::unique_ptr<BulletBody> body_;  // built on first use
   PhysicsWorld* world_ = nullptr;  // the world this body is enabled in, or null
   bool inBullet_ = false;          // Bullet sees it (dynamic, or kinematic within reach)
-  std::size_t listIndex_ = static_cast<std::size_t>(-1);   // in the world's dynamic or kinematic table
-  std::size_t awakeIndex_ = static_cast<std::size_t>(-1);  // in the world's awake list
+  std::size_t listIndex_ = kNotListed;   // in the world's dynamic or kinematic table
+  std::size_t awakeIndex_ = kNotListed;  // in the world's awake list
   std::uint64_t lastNearStep_ = 0;
 };
 

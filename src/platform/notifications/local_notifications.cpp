@@ -18,13 +18,6 @@ namespace {
 
 LocalNotifications* g_instance = nullptr;
 
-std::string IsoTime(const LocalDateTime& t) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
-  return buffer;
-}
-
 void TraceNotification(std::string_view action, const ScheduledNotification& n) {
   if (!Trace::Enabled()) return;
   TraceLine("notification")

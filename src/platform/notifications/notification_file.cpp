@@ -69,16 +69,16 @@ bool ParseInt(const std::string& s, int& out) {
   return true;
 }
 
+std::string Flag(bool b) { return b ? "1" : "0"; }
+
+}  // namespace
+
 std::string IsoTime(const LocalDateTime& t) {
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                 t.second);
   return buffer;
 }
-
-std::string Flag(bool b) { return b ? "1" : "0"; }
-
-}  // namespace
 
 std::string FormatNotificationFile(const NotificationFileContents& contents) {
   std::string out = std::string(kHeader) + "\nnext\t" + std::to_string(contents.nextId) + "\n";

@@ -16,6 +16,8 @@ struct NotificationFileContents {
   int nextId = 1;
 };
 
+// A fire time as the file and the trace write it: 2026-12-31T06:28:43.
+std::string IsoTime(const LocalDateTime& t);
 std::string FormatNotificationFile(const NotificationFileContents& contents);
 // False with a reason naming the line when the text is not such a file.
 bool ParseNotificationFile(const std::string& text, NotificationFileContents& out, std::string& reason);
