@@ -40,7 +40,6 @@ class ScrollView : public UiComponent {
  private:
   bool dragging_ = false;
   float velocity_ = 0.0f;  // layout units per second
-  float dragDistance_ = 0.0f;
   double lastDragTime_ = 0.0;
 };
 
