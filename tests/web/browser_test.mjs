@@ -411,7 +411,7 @@ try {
   check(smashes >= 5, `holding the touch smashes rings (${smashes}) and finishes the level (saved level ${won.value})`);
   console.log(`browser: ${frames.fps.toFixed(1)} frames per second in play, ${frames.gameMs.toFixed(2)} ms a frame in the game ` +
     `(longest ${frames.maxMs.toFixed(1)} ms; headless Chromium, SwiftShader, 720x1480 canvas)`);
-  const saved = page.trace().indexOf(won);
+  const saved = page.traceIndexOf(won);
   await page.waitForTrace((e) => e.event === 'storage_sync' && e.ok, 10000, saved, 'copy to IndexedDB');
   await sleep(1500);
   writeFileSync(join(outDir, 'level-completed.png'), await page.screenshot());
@@ -449,7 +449,7 @@ try {
   check(adShow.network && panel.every(([r, g, b]) => r < 40 && g < 40 && b < 50),
     `x2 shows the ${adShow.network} network's rewarded ad over the whole screen (${panel.join(' / ')})`);
   const adShown = await page.waitForTrace((e) => e.event === 'ad' && e.action === 'shown', 5000, mark, 'ad on screen');
-  const underAd = page.trace().indexOf(adShown);
+  const underAd = page.traceIndexOf(adShown);
   await sleep(10500);  // the simulated rewarded ad runs ten seconds
   const frozen = page.trace().slice(underAd);
   check(frozen.every((e) => e.frame === adShown.frame),

@@ -122,6 +122,13 @@ export class Page {
   }
 
   // Resolves with the first trace event (after `from` events) matching `test`, or fails after `ms`.
+  // Where an event that trace() or waitForTrace() returned stands in the trace: each call parses
+  // the console again, so the objects are equal, never the same.
+  traceIndexOf(event) {
+    const line = JSON.stringify(event);
+    return this.trace().findIndex((e) => JSON.stringify(e) === line);
+  }
+
   async waitForTrace(test, ms, from = 0, what = 'trace event') {
     const end = Date.now() + ms;
     for (;;) {
