@@ -16,6 +16,7 @@ Module.qmKept.paths;
 Module.qmKept.entries;
 Module.qmKept.ready;
 Module.qmShowError;
+Module.qmAudioContext;
 Module.qmStarted;
 
 // Set by the code, read by the page's tests.
