@@ -243,6 +243,8 @@ void PhysicsWorld::Prepare() { impl_->made(); }
 
 void PhysicsWorld::WarmUp() { impl_->world(); }
 
+bool PhysicsWorld::warm() const { return impl_->bullet && impl_->bullet->warm; }
+
 // --- Membership ----------------------------------------------------------------------------
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
