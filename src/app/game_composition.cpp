@@ -147,8 +147,6 @@ struct GameComposition::Parts {
   bool startFailed = false;
   float startWaited = 0.0f;  // the bar's share shown for the backend's wait
   int bakeSlices = 0;        // slices of the first views' glyphs baked so far
-  // 0: Bullet's world and its warm-up wait until the first scene is shown; 1: the world is made; 2: nothing waits.
-  int physicsLater = 2;
   Weak<GameObject> startCanvas;
   Weak<GameObject> startBall;  // hidden until painted: painting it would hold the first frame back
   LoadingViewController* startView = nullptr;
@@ -391,14 +389,8 @@ GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::strin
   bool ok = true;
   switch (step) {
     case 0: OpenSound(); break;
-    case 1:
-      // Home has no bodies: the physics world need not hold it back (NextAfterStartStep makes it).
-      if (FirstScene() == kHomeSceneName) p.physicsLater = 0;
-      else p.physics.Prepare();
-      break;
-    case 2:
-      if (p.physicsLater != 0) p.physics.WarmUp();
-      break;
+    case 1: p.physics.Prepare(); break;
+    case 2: p.physics.WarmUp(); break;
     case 3:
       // The view the first scene opens with draws its pictures in its first frame: they are
       // painted here, while the designer data may still be arriving, a slice a time.
@@ -431,15 +423,6 @@ GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::strin
     p.startView->SetLoadingAmount(p.startWaited + (1.0f - p.startWaited) * done);
   }
   return StartStep::kGoing;
-}
-
-bool GameComposition::NextAfterStartStep() {
-  Parts& p = *parts_;
-  if (!p.started || p.physicsLater > 1) return false;
-  // Each a frame's work of its own; a level opened before them makes them at its first body.
-  if (p.physicsLater == 0) p.physics.Prepare();
-  else p.physics.WarmUp();
-  return ++p.physicsLater < 2;
 }
 
 bool GameComposition::NextStartStepReadsData() const { return parts_->startStep >= kFirstStepReadingData; }

@@ -96,9 +96,6 @@ class GameComposition {
   // Whether the next step opens the first scene: a frame with work of its own already (building the
   // scene and drawing it first), best begun as a frame of its own.
   bool NextStartStepOpensScene() const;
-  // Once the start is done: the next piece of what the first scene did not wait for (Bullet's world
-  // and its warm-up, when the first scene is Home), one a call; true while some is left.
-  bool NextAfterStartStep();
   // Until the data is read: the bar at `amount` (0 to 1) for what the backend waits for; the
   // steps then fill the rest of it.
   void ShowStartProgress(float amount);

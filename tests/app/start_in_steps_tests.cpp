@@ -14,7 +14,6 @@
 #include "app/game_composition.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/icons.h"
 #include "engine/ui/image.h"
@@ -109,37 +108,6 @@ TEST_F(StartInStepsTest, ShowsTheLoadingViewBeforeTheDataThenOpensHome) {
   EXPECT_EQ(StartView(engine), nullptr) << "the start's loading view is gone";
   EXPECT_TRUE(game.FindElement("PlayButton").has_value());
   EXPECT_EQ(game.NextStartStep(problems), GameComposition::StartStep::kDone);
-
-  // Home has no bodies: the physics world and its warm-up come after it, a piece a call.
-  ASSERT_NE(PhysicsWorld::Current(), nullptr);
-  EXPECT_FALSE(PhysicsWorld::Current()->warm());
-  EXPECT_TRUE(game.NextAfterStartStep());
-  EXPECT_FALSE(PhysicsWorld::Current()->warm());
-  EXPECT_FALSE(game.NextAfterStartStep());
-  EXPECT_TRUE(PhysicsWorld::Current()->warm());
-  EXPECT_FALSE(game.NextAfterStartStep());
-}
-
-// A first scene other than Home may have bodies at once: its world is made and warmed before it.
-TEST_F(StartInStepsTest, AFirstSceneOtherThanHomeFindsThePhysicsWorldWarm) {
-  DataArrives();
-  GameRunOptions options;
-  options.firstScene = "Ingame";
-  GameComposition::Result composed = GameComposition::StartInSteps(backend_, options);
-  ASSERT_TRUE(composed.game) << (composed.problems.empty() ? "" : composed.problems.front());
-  GameComposition& game = *composed.game;
-  std::vector<std::string> problems;
-  GameComposition::StartStep step = GameComposition::StartStep::kGoing;
-  bool warmBeforeOpening = false;
-  for (int i = 0; i < 50 && step == GameComposition::StartStep::kGoing; ++i) {
-    if (game.NextStartStepOpensScene()) warmBeforeOpening = PhysicsWorld::Current()->warm();
-    step = game.NextStartStep(problems);
-    game.engine().RunFrame(1.0 / 60.0);
-  }
-  ASSERT_EQ(step, GameComposition::StartStep::kDone) << (problems.empty() ? "" : problems.front());
-  EXPECT_EQ(game.engine().activeScene().name(), "Ingame");
-  EXPECT_TRUE(warmBeforeOpening);
-  EXPECT_FALSE(game.NextAfterStartStep());
 }
 
 TEST_F(StartInStepsTest, EndsWithTheReasonWhenTheRunCannotGoOn) {

@@ -270,8 +270,6 @@ bool WebGame::Frame(double nowSeconds) {
   }
   // The first frame only draws the loading view: it is on screen before any step's work.
   const bool firstFrame = lastNow_ < 0.0;
-  // What the first scene did not wait for, a piece a frame from the one after it opened.
-  if (started_ && afterStartLeft_) afterStartLeft_ = parts_->game->NextAfterStartStep();
   // Steps while they fit in the frame's share (at least one), so a quick machine or a start from
   // the cache is not held back a frame a step, and a slow one still sees the bar move. The scene
   // opens in a frame of its own, after the glyphs baked ahead.

@@ -57,7 +57,6 @@ class WebGame {
   double lastNow_ = -1.0;
   bool contentIn_ = false;  // the designer data and whole fonts are in the file system
   bool started_ = false;
-  bool afterStartLeft_ = true;  // NextAfterStartStep has more to do
   std::string startError_;
 };
 

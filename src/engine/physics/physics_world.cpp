@@ -243,8 +243,6 @@ void PhysicsWorld::Prepare() { impl_->made(); }
 
 void PhysicsWorld::WarmUp() { impl_->world(); }
 
-bool PhysicsWorld::warm() const { return impl_->bullet && impl_->bullet->warm; }
-
 // --- Membership ----------------------------------------------------------------------------
 
 void PhysicsWorld::AddBody(Rigidbody& body) {

@@ -34,8 +34,6 @@ class PhysicsWorld : public EngineSystem {
   // see does both otherwise; calling them ahead keeps that cost out of the frame a level starts in.
   void Prepare();
   void WarmUp();
-  // True once WarmUp (or the first body) has grown them.
-  bool warm() const;
 
   // Metres per second squared; (0, -9.81, 0) unless set.
   glm::vec3 gravity() const;
