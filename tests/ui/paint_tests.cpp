@@ -10,7 +10,9 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/icon_canvas.h"
 #include "engine/ui/icons.h"
+#include "engine/ui/picture_warmer.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_builder.h"
 #include "ui_fixture.h"
 
 namespace Quillmoor::testing {
@@ -211,6 +213,30 @@ TEST(SpritePaintAheadTest, AWantedIconIsPaintedInBandsAndOtherSpritesAreLeftAlon
   const Sprite other(8, 8, [] { return std::vector<std::uint8_t>(8u * 8u * 4u, 255); });
   EXPECT_FALSE(PaintIconAhead(other, std::chrono::microseconds(200)));
   EXPECT_FALSE(other.painted());
+}
+
+// An icon is the large picture of a view: it is painted a band of rows a call rather than whole,
+// so no call runs far past its slice, and the calls go on until it is painted.
+TEST_F(PaintTest, AnIconOfAHiddenViewIsPaintedAheadABandOfRowsACall) {
+  // Icons are painted once per process: one no earlier test has painted.
+  std::size_t pick = kIconCount;
+  for (std::size_t i = 0; i < kIconCount && pick == kIconCount; ++i) {
+    if (!IconSprite(static_cast<Icon>(i))->painted()) pick = i;
+  }
+  if (pick == kIconCount) GTEST_SKIP() << "every icon painted by earlier tests in this process";
+  const SpritePtr icon = IconSprite(static_cast<Icon>(pick));
+  GameObject& view = AddElement(root(), "View", UiPlace::Fill()).gameObject();
+  AddIcon(view, "Icon", UiPlace::At({0.0f, 0.0f}, {100.0f, 100.0f}), static_cast<Icon>(pick));
+  view.SetActive(false);
+  const GameObject* roots[] = {&view};
+
+  EXPECT_TRUE(PaintPicturesAhead(roots, std::chrono::microseconds(1)));
+  EXPECT_FALSE(icon->painted());
+  int calls = 1;
+  while (PaintPicturesAhead(roots, std::chrono::microseconds(1)) && calls < 100000) ++calls;
+  EXPECT_GT(calls, 1);
+  EXPECT_TRUE(icon->painted());
+  EXPECT_FALSE(PaintPicturesAhead(roots, std::chrono::seconds(1)));
 }
 
 TEST(SpritePaintAheadTest, PaintingAheadEndsWithEveryIconAndTheSunburstPainted) {

@@ -43,8 +43,10 @@ constexpr const char* kRegularFont = "/fonts/DejaVuSans.ttf";
 constexpr const char* kBoldFont = "/fonts/DejaVuSans-Bold.ttf";
 // The download's share of the loading view's bar; building the game fills the rest.
 constexpr float kContentShareOfBar = 0.6f;
-// Start steps go on in a frame until they have taken this long.
-constexpr double kStepsShareMs = 30.0;
+// Another start step begins in a frame only while the steps have taken less than this: a step is
+// a few milliseconds or several tens of them at a slow phone's pace, and two of the long ones in one
+// frame would keep the loading view still for over a tenth of a second.
+constexpr double kStepsShareMs = 10.0;
 
 UiSystemOptions WebUiOptions(glm::ivec2 screen) {
   UiSystemOptions o;

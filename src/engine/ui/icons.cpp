@@ -251,7 +251,8 @@ PaintAhead& Ahead() {
 // Pictures by their place in the painting order: the icons, then the sunburst.
 SpritePtr PictureAt(std::size_t i) { return i == kIconCount ? SunburstSprite() : IconSprite(IconInPaintOrder(i)); }
 
-// Rows of picture `i` until it is done or the time is up; true once it is painted.
+// Rows of picture `i` until it is done or the time is up, one at least (a call with its time
+// spent still moves on); true once it is painted.
 bool PaintRows(PaintAhead& a, std::size_t i, const Sprite& sprite, std::chrono::steady_clock::time_point start,
                std::chrono::microseconds budget) {
   const bool sunburst = i == kIconCount;
@@ -264,7 +265,7 @@ bool PaintRows(PaintAhead& a, std::size_t i, const Sprite& sprite, std::chrono::
     AssignBytes(a.rgba, static_cast<std::size_t>(size) * size * 4, 255);
     if (!sunburst) a.shapes = Shapes(IconInPaintOrder(i));
   }
-  while (a.row < size && std::chrono::steady_clock::now() - start < budget) {
+  for (bool first = true; a.row < size && (first || std::chrono::steady_clock::now() - start < budget); first = false) {
     if (sunburst) PaintSunburstRows(a.rgba, a.row, a.row + 1);
     else a.shapes.PaintRows(a.rgba, size, a.row, a.row + 1);
     ++a.row;

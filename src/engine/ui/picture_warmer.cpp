@@ -1,8 +1,10 @@
 #include "engine/ui/picture_warmer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/icons.h"
 #include "engine/ui/image.h"
 
 namespace Quillmoor {
@@ -25,13 +27,17 @@ bool PaintPicturesAhead(std::span<const GameObject* const> roots, std::chrono::m
   const auto start = std::chrono::steady_clock::now();
   std::vector<Image*> images;
   for (const GameObject* root : roots) CollectShown(*root, images);
-  bool paintedOne = false;
+  bool paintedSome = false;
   for (const Image* image : images) {
     const SpritePtr& sprite = image->sprite();
     if (!sprite || sprite->painted()) continue;
-    if (paintedOne && std::chrono::steady_clock::now() - start >= budget) return true;
-    (void)sprite->pixels();
-    paintedOne = true;
+    const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    if (paintedSome && spent >= budget) return true;
+    paintedSome = true;
+    // An icon a band of rows at a time, so one large picture does not stretch the slice; the rest
+    // of it in the next call. Other pictures are painted whole.
+    if (PaintIconAhead(*sprite, std::max(budget - spent, std::chrono::microseconds(1)))) return true;
+    if (!sprite->painted()) (void)sprite->pixels();
   }
   return false;
 }

@@ -30,8 +30,11 @@ EM_JS(char*, qm_audio_open, (int sampleRate, int processorFrames), {
   const fail = (why) => { const n = lengthBytesUTF8(why) + 1; const p = _malloc(n); stringToUTF8(why, p, n); return p; };
   const Ctor = window.AudioContext || window.webkitAudioContext;
   if (!Ctor) return fail('this browser has no Web Audio');
-  let ctx;
-  try { ctx = new Ctor({ sampleRate: sampleRate, latencyHint: 'interactive' }); } catch (e) { return fail('no audio context: ' + e); }
+  // The page may have made it already (shell.html); taken once, at its rate only.
+  let ctx = Module.qmAudioContext;
+  Module.qmAudioContext = null;
+  if (ctx && (ctx.sampleRate !== sampleRate || ctx.state === 'closed')) { if (ctx.state !== 'closed') ctx.close(); ctx = null; }
+  try { if (!ctx) ctx = new Ctor({ sampleRate: sampleRate, latencyHint: 'interactive' }); } catch (e) { return fail('no audio context: ' + e); }
   if (ctx.sampleRate !== sampleRate) { ctx.close(); return fail('the browser will not run audio at ' + sampleRate + ' Hz'); }
   const a = { ctx: ctx, api: 'none', node: null, sent: 0, played: 0, resumeOnShow: false };
   Module.qmAudio = a;

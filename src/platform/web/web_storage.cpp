@@ -18,14 +18,40 @@ std::function<void(bool)>& ReadyCallback() {
 }
 
 // clang-format off
+// The page may have read the kept copy already (shell.html, Module.qmKept): then its entries go
+// into the empty folder as IDBFS's own first read would put them, and later copies reuse its
+// database. Otherwise, or if that fails, IDBFS reads it.
 EM_JS(void, qm_storage_mount, (const char* dirPtr), {
   const dir = UTF8ToString(dirPtr);
   try { FS.mkdir(dir); } catch (e) {}
   FS.mount(IDBFS, {}, dir);
-  FS.syncfs(true, (err) => {
+  const readItself = () => FS.syncfs(true, (err) => {
     if (err) console.warn('quillmoor: kept data could not be read:', err);
     _qm_web_storage_loaded(err ? 0 : 1);
   });
+  const kept = Module.qmKept;
+  if (!kept) return readItself();
+  const take = () => {
+    kept.ready = null;
+    if (kept.state !== 'read') return readItself();
+    const order = kept.paths.map((path, i) => i)
+      .filter((i) => typeof kept.paths[i] === 'string' && kept.entries[i] && kept.entries[i]['timestamp'] instanceof Date)
+      .sort((a, b) => (kept.paths[a] < kept.paths[b] ? -1 : kept.paths[a] > kept.paths[b] ? 1 : 0));
+    let failed = null;
+    for (const i of order) {
+      IDBFS.storeLocalEntry(kept.paths[i], kept.entries[i], (err) => { if (err && !failed) failed = err; });
+      if (failed) break;
+    }
+    kept.paths = kept.entries = null;
+    if (failed) {
+      console.warn('quillmoor: kept data could not be read:', failed);
+      return _qm_web_storage_loaded(0);
+    }
+    IDBFS.dbs[dir] = kept.db;
+    _qm_web_storage_loaded(1);
+  };
+  if (kept.state === 'reading') kept.ready = take;
+  else take();
 });
 
 EM_JS(void, qm_storage_sync, (), {
