@@ -12,6 +12,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/builtin_assets.h"
+#include "engine/render/gl/gl_backend.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -312,6 +313,34 @@ TEST_F(RenderFrames, LostContextDrawsNothingThenTheSamePictureOnceRestored) {
   std::size_t differing = 0;
   for (std::size_t i = 0; i < before.rgb.size(); ++i) differing += before.rgb[i] != after.rgb[i];
   EXPECT_EQ(differing, 0u) << "the restored renderer drew another picture";
+}
+
+// Checked at first use, the programs a scene has not drawn with yet are checked one a frame while
+// frames show no scene (a loading view), so a scene's first frames find them checked.
+TEST_F(RenderFrames, FramesWithoutASceneCheckTheProgramsAheadOneAFrame) {
+  struct Case {
+    ShaderChecks checks;
+    std::vector<std::uint32_t> leftAfterEachFrame;
+  };
+  for (const Case& c : {Case{ShaderChecks::kAtFirstUse, {4, 3, 2, 1, 0, 0}}, Case{ShaderChecks::kAtOnce, {0, 0}}}) {
+    SCOPED_TRACE(c.checks == ShaderChecks::kAtOnce ? "at once" : "at first use");
+    GlBackendResult r = CreateGlBackend(c.checks);
+    ASSERT_TRUE(r.backend) << r.error;
+    RenderFrame loading;
+    loading.target = RenderTarget{kWidth, kHeight, {0, 0, kWidth, kHeight}, context_->framebuffer()};
+    for (std::uint32_t left : c.leftAfterEachFrame) {
+      r.backend->Draw(loading);
+      EXPECT_EQ(r.backend->stats().uncheckedPrograms, left);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  // Drawn after them, a scene is drawn as ever.
+  Camera& cam = AddCamera({0, 0, 5}, {0, 0, 0});
+  cam.clearMode = ClearMode::SolidColor;
+  cam.backgroundColor = {0, 0, 0, 1};
+  Quad(engine_->activeScene(), {0, 0, 0}, {2, 2, 1}, Unlit({0, 1, 0, 1}));
+  Frames(1);
+  EXPECT_LE(ColorDistance(PixelAt(cam, {0, 0, 0}), {0, 1, 0, 1}), 2);
 }
 
 TEST_F(RenderFrames, NullAndGlRenderersSeeTheSameBoundsAndVisibleSet) {

@@ -266,6 +266,11 @@ void GlBackend::Draw(const RenderFrame& frame) {
     if (GLenum e = glGetError(); e != GL_NO_ERROR) std::fprintf(stderr, "quillmoor: renderer: GL error %u while setting up\n", e);
   }
   drewFrame_ = true;
+  // A frame without a scene (a loading view) asks for one program's result the scene has not used
+  // yet: asking waits for the GPU to finish what came before, cheap behind a loading view and tens
+  // of milliseconds behind a frame of play, where a program's first use would otherwise ask.
+  if (frame.cameras.empty() && checks_ == ShaderChecks::kAtFirstUse) gl::CheckNextProgram(programs_);
+  stats_.uncheckedPrograms = static_cast<std::uint32_t>(gl::UncheckedPrograms(programs_));
 }
 
 void GlBackend::DrawPass(const CameraPass& pass, const LightState& light, const glm::ivec4& rect) {
