@@ -316,21 +316,32 @@ TEST_F(RenderFrames, LostContextDrawsNothingThenTheSamePictureOnceRestored) {
 }
 
 // Checked at first use, the programs a scene has not drawn with yet are checked one a frame while
-// frames show no scene (a loading view), so a scene's first frames find them checked.
+// frames show no scene (a loading view), so a scene's first frames find them checked; not in the
+// first such frame after a scene's, which would wait for the GPU to draw that one.
 TEST_F(RenderFrames, FramesWithoutASceneCheckTheProgramsAheadOneAFrame) {
   struct Case {
     ShaderChecks checks;
+    std::vector<bool> sceneInFrame;
     std::vector<std::uint32_t> leftAfterEachFrame;
   };
-  for (const Case& c : {Case{ShaderChecks::kAtFirstUse, {4, 3, 2, 1, 0, 0}}, Case{ShaderChecks::kAtOnce, {0, 0}}}) {
-    SCOPED_TRACE(c.checks == ShaderChecks::kAtOnce ? "at once" : "at first use");
+  const Case cases[] = {
+      {ShaderChecks::kAtFirstUse, {false, false, false, false, false, false}, {4, 3, 2, 1, 0, 0}},
+      {ShaderChecks::kAtFirstUse, {true, false, false, true, false, false}, {5, 5, 4, 4, 4, 3}},
+      {ShaderChecks::kAtOnce, {false, true, false}, {0, 0, 0}},
+  };
+  CameraPass empty;
+  empty.view.clearMode = ClearMode::SolidColor;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.checks == ShaderChecks::kAtOnce ? "at once" : "at first use")
+                                      << ", first frame with a scene " << c.sceneInFrame[0]);
     GlBackendResult r = CreateGlBackend(c.checks);
     ASSERT_TRUE(r.backend) << r.error;
-    RenderFrame loading;
-    loading.target = RenderTarget{kWidth, kHeight, {0, 0, kWidth, kHeight}, context_->framebuffer()};
-    for (std::uint32_t left : c.leftAfterEachFrame) {
-      r.backend->Draw(loading);
-      EXPECT_EQ(r.backend->stats().uncheckedPrograms, left);
+    for (std::size_t i = 0; i < c.sceneInFrame.size(); ++i) {
+      RenderFrame frame;
+      frame.target = RenderTarget{kWidth, kHeight, {0, 0, kWidth, kHeight}, context_->framebuffer()};
+      if (c.sceneInFrame[i]) frame.cameras = std::span<const CameraPass>(&empty, 1);
+      r.backend->Draw(frame);
+      EXPECT_EQ(r.backend->stats().uncheckedPrograms, c.leftAfterEachFrame[i]) << "frame " << i;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
