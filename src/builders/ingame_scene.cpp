@@ -29,6 +29,7 @@
 #include "scene/effect_pool_warmer.h"
 #include "scene/pool_manager.h"
 #include "sound/sound_bank.h"
+#include "ui/loading_manager.h"
 
 namespace Quillmoor {
 namespace {
@@ -138,6 +139,7 @@ void BuildIngameScene(Scene& scene, const IngameSceneOptions& options) {
 
   // After the in-game controller, so it starts on the built level.
   scene.CreateObject("EffectPoolWarmer").AddComponent<EffectPoolWarmer>();
+  scene.CreateObject("ViewsAheadBaker").AddComponent<ViewsAheadBaker>();
 
   if (options.autoplay) scene.CreateObject("Autoplay").AddComponent<AutoplayBot>().findOnScreen = options.autoplayFinder;
 }

@@ -67,14 +67,32 @@ class MusicBankKeeper : public Component {
   void Update() override { bank->Update(); }
 };
 
+bool SameStyle(const BallStyle& a, const BallStyle& b) {
+  return a.look == b.look && a.primary == b.primary && a.secondary == b.secondary;
+}
+
+std::shared_ptr<Mesh> MakeBallMesh(const BallDefinition& ball) {
+  std::shared_ptr<Mesh> mesh = BuildBallMesh(ball.style);
+  mesh->SetName("ball_" + ball.name);
+  return mesh;
+}
+
 }  // namespace
 
-std::vector<std::shared_ptr<const Prefab>> MakeBallPrefabs(const std::vector<BallDefinition>& balls) {
+std::shared_ptr<Mesh> KeptBallMeshes::For(std::size_t index, const BallDefinition& ball) {
+  if (kept_.size() <= index) kept_.resize(index + 1);
+  Kept& k = kept_[index];
+  if (!k.mesh || k.name != ball.name || !SameStyle(k.style, ball.style)) k = Kept{ball.name, ball.style, MakeBallMesh(ball)};
+  return k.mesh;
+}
+
+std::vector<std::shared_ptr<const Prefab>> MakeBallPrefabs(const std::vector<BallDefinition>& balls,
+                                                           KeptBallMeshes* meshes) {
   std::vector<std::shared_ptr<const Prefab>> prefabs;
   prefabs.reserve(balls.size());
-  for (const BallDefinition& ball : balls) {
-    std::shared_ptr<Mesh> mesh = BuildBallMesh(ball.style);
-    mesh->SetName("ball_" + ball.name);
+  for (std::size_t i = 0; i < balls.size(); ++i) {
+    const BallDefinition& ball = balls[i];
+    std::shared_ptr<Mesh> mesh = meshes ? meshes->For(i, ball) : MakeBallMesh(ball);
     auto material = std::make_shared<Material>();
     ApplyBallFinish(ball.style.look, *material);
     material->SetName("ball_" + ball.name);
@@ -161,7 +179,7 @@ GameObject* AddServicesObject(Scene& scene, const ServicesContent& content) {
   }
   auto& notifications = root->AddComponent<NotificationManager>();
   auto& characters = root->AddComponent<CharacterContainer>();
-  characters.characterInforControllers = MakeBallPrefabs(content.balls);
+  characters.characterInforControllers = MakeBallPrefabs(content.balls, &content.ballMeshes);
   auto& ads = root->AddComponent<AdManager>();
   AddAdWrappers(*root, ads, content.adRules, content.release);
 

@@ -3,6 +3,7 @@
 // Used by the app's first scene and by tests. Relies on every service component and the content loaders.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,23 @@ namespace Quillmoor {
 class ReleaseSettings;
 class SoundBank;
 
+// The balls' meshes, made the first time a holder is built from the content and handed to every
+// later one: each scene builds a holder (the copy goes at once), and making nine ball meshes again
+// for each was most of a scene's build on a slow phone. A ball whose name or look changed gets a
+// new mesh.
+class KeptBallMeshes {
+ public:
+  std::shared_ptr<Mesh> For(std::size_t index, const BallDefinition& ball);
+
+ private:
+  struct Kept {
+    std::string name;
+    BallStyle style;
+    std::shared_ptr<Mesh> mesh;
+  };
+  std::vector<Kept> kept_;
+};
+
 struct ServicesContent {
   const SoundBank* sounds = nullptr;        // the clips; null leaves every clip unset (silent)
   const ReleaseSettings* release = nullptr;  // null: no leaderboard address, no store page
@@ -26,6 +44,8 @@ struct ServicesContent {
   std::vector<DailyRewardConfiguration> dailyRewards;
   WalletData wallet;
   AdRules adRules;  // AdManager's fields (empty: no ad asked for); wrapper identifiers from `release`
+  // Filled by the first holder built; scenes are built on the main thread only.
+  mutable KeptBallMeshes ballMeshes;
 };
 
 inline constexpr const char* kServicesObjectName = "Services";
@@ -44,7 +64,9 @@ ServicesContentResult LoadServicesContent(const std::string& contentDir, bool ch
 
 // One template per ball: a MeshRenderer with the ball's shared mesh and material (coloured with its
 // unlocked colour, so the shop shows it as it plays) and its CharacterInforController.
-std::vector<std::shared_ptr<const Prefab>> MakeBallPrefabs(const std::vector<BallDefinition>& balls);
+// With `meshes`, the meshes are taken from it (and made there when missing).
+std::vector<std::shared_ptr<const Prefab>> MakeBallPrefabs(const std::vector<BallDefinition>& balls,
+                                                           KeptBallMeshes* meshes = nullptr);
 
 // Whether the ad rules ask for a banner, so that the views keep its strip free. No content: none.
 inline bool ShowsBanner(const ServicesContent* content) {

@@ -46,6 +46,13 @@ std::span<const ViewType> ViewsOfScene(std::string_view sceneName) {
   return {};
 }
 
+void ViewsAheadBaker::Update() {
+  std::array<const GameObject*, 4> roots{};
+  UiSystem* ui = UiSystem::Current();
+  const Scene* scene = gameObject().scene();
+  if (!ui || !scene || !ui->BakeAhead(ViewRoots(scene->name(), roots), kBudget, SpritesAhead::kPaint)) SetEnabled(false);
+}
+
 void LoadingManager::SetTargetScene(const std::string& sceneName) { Target() = sceneName; }
 const std::string& LoadingManager::TargetScene() { return Target(); }
 

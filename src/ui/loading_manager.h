@@ -21,6 +21,17 @@ inline constexpr const char* kCharacterSceneName = "Character";
 // The views a scene shows, the first shown first: their glyphs are baked while the loading view is up.
 std::span<const ViewType> ViewsOfScene(std::string_view sceneName);
 
+// Bakes the glyphs and paints the pictures of its scene's views a little each frame until they
+// are all done, for a scene opened without the loading view's frames (play opened at the start):
+// its end view would otherwise paint its pictures in the frame that first shows it.
+class ViewsAheadBaker : public Component {
+ public:
+  static constexpr std::chrono::microseconds kBudget{4000};
+
+ protected:
+  void Update() override;
+};
+
 class LoadingManager : public Component {
  public:
   // The scene to load next; empty until a view sets one, and kept across scene changes.

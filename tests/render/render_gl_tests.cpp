@@ -12,6 +12,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/builtin_assets.h"
+#include "engine/render/gl/gl_backend.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -312,6 +313,45 @@ TEST_F(RenderFrames, LostContextDrawsNothingThenTheSamePictureOnceRestored) {
   std::size_t differing = 0;
   for (std::size_t i = 0; i < before.rgb.size(); ++i) differing += before.rgb[i] != after.rgb[i];
   EXPECT_EQ(differing, 0u) << "the restored renderer drew another picture";
+}
+
+// Checked at first use, the programs a scene has not drawn with yet are checked one a frame while
+// frames show no scene (a loading view), so a scene's first frames find them checked; not in the
+// first such frame after a scene's, which would wait for the GPU to draw that one.
+TEST_F(RenderFrames, FramesWithoutASceneCheckTheProgramsAheadOneAFrame) {
+  struct Case {
+    ShaderChecks checks;
+    std::vector<bool> sceneInFrame;
+    std::vector<std::uint32_t> leftAfterEachFrame;
+  };
+  const Case cases[] = {
+      {ShaderChecks::kAtFirstUse, {false, false, false, false, false, false}, {4, 3, 2, 1, 0, 0}},
+      {ShaderChecks::kAtFirstUse, {true, false, false, true, false, false}, {5, 5, 4, 4, 4, 3}},
+      {ShaderChecks::kAtOnce, {false, true, false}, {0, 0, 0}},
+  };
+  CameraPass empty;
+  empty.view.clearMode = ClearMode::SolidColor;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.checks == ShaderChecks::kAtOnce ? "at once" : "at first use")
+                                      << ", first frame with a scene " << c.sceneInFrame[0]);
+    GlBackendResult r = CreateGlBackend(c.checks);
+    ASSERT_TRUE(r.backend) << r.error;
+    for (std::size_t i = 0; i < c.sceneInFrame.size(); ++i) {
+      RenderFrame frame;
+      frame.target = RenderTarget{kWidth, kHeight, {0, 0, kWidth, kHeight}, context_->framebuffer()};
+      if (c.sceneInFrame[i]) frame.cameras = std::span<const CameraPass>(&empty, 1);
+      r.backend->Draw(frame);
+      EXPECT_EQ(r.backend->stats().uncheckedPrograms, c.leftAfterEachFrame[i]) << "frame " << i;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  // Drawn after them, a scene is drawn as ever.
+  Camera& cam = AddCamera({0, 0, 5}, {0, 0, 0});
+  cam.clearMode = ClearMode::SolidColor;
+  cam.backgroundColor = {0, 0, 0, 1};
+  Quad(engine_->activeScene(), {0, 0, 0}, {2, 2, 1}, Unlit({0, 1, 0, 1}));
+  Frames(1);
+  EXPECT_LE(ColorDistance(PixelAt(cam, {0, 0, 0}), {0, 1, 0, 1}), 2);
 }
 
 TEST_F(RenderFrames, NullAndGlRenderersSeeTheSameBoundsAndVisibleSet) {

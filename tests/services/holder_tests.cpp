@@ -1,6 +1,8 @@
 // The service holder: the first one survives scene loads; a copy in a later scene vanishes at once
 // with its services, and whatever a copy's component subscribed to is undone.
 #include "engine/core/event.h"
+#include "progression/character_container.h"
+#include "progression/character_infor_controller.h"
 #include "progression/coin_manager.h"
 #include "service_test_fixture.h"
 #include "services/sound_manager.h"
@@ -104,6 +106,34 @@ TEST_F(HolderTest, CopyInALaterSceneVanishesAtOnceAndTheFirstCarriesOn) {
   Frames(3);
   // The copy's sound service never started: it would have written its own switch state.
   EXPECT_TRUE(first.SoundManager()->IsSoundOff());
+}
+
+// Every scene builds a holder copy; the balls' meshes are made once, by the first, and a later copy
+// takes those. A ball whose look or name changed in the content gets a mesh of its own.
+TEST_F(HolderTest, BallMeshesAreMadeOnceAndKeptForLaterCopies) {
+  ServicesManager& first = AddHolder();
+  const auto& looks = first.CharacterContainer()->CharacterInforControllers();
+  ASSERT_EQ(looks.size(), content.balls.size());
+  ASSERT_GE(content.balls.size(), 2u);
+  engine.RegisterScene("Second", [&](Scene& scene) { AddServicesObject(scene, content); });
+  engine.RequestLoad("Second");
+  Frames(1);
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    SCOPED_TRACE(content.balls[i].name);
+    EXPECT_EQ(content.ballMeshes.For(i, content.balls[i]), looks[i]->BallMesh());
+  }
+
+  BallDefinition restyled = content.balls[1];
+  restyled.style.look = restyled.style.look == BallLook::Striped ? BallLook::Dotted : BallLook::Striped;
+  const std::shared_ptr<Mesh> remade = content.ballMeshes.For(1, restyled);
+  EXPECT_NE(remade, looks[1]->BallMesh());
+  BallDefinition renamed = restyled;
+  renamed.name = "renamed";
+  const std::shared_ptr<Mesh> named = content.ballMeshes.For(1, renamed);
+  EXPECT_NE(named, remade);
+  EXPECT_EQ(named->name(), "ball_renamed");
+  EXPECT_EQ(content.ballMeshes.For(1, renamed), named);
+  EXPECT_EQ(content.ballMeshes.For(0, content.balls[0]), looks[0]->BallMesh()) << "the others stay";
 }
 
 // A copy's component that subscribed (in Awake, or in OnEnable as subscribers usually do) leaves

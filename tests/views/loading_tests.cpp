@@ -1,7 +1,13 @@
 // Scene flow through "Loading": the percentage texts of the loading view, the fixed progress run
 // (2%, 4%, ... 96%, each once, at least a frame apart), the view that asked for the load staying
 // up until the loading view opens, and the target scene loaded afterwards.
+#include <array>
+#include <chrono>
+#include <vector>
+
 #include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_system.h"
 #include "ui/character_view_controller.h"
 #include "ui/home_view_controller.h"
 #include "ui/loading_manager.h"
@@ -55,6 +61,46 @@ TEST_F(ViewsTest, LoadingShowsEveryStepOnceThenOpensTheTarget) {
   EXPECT_GE(frames, 48);
   EXPECT_EQ(views().ActiveViewType(), ViewType::CHARACTER_VIEW);
   EXPECT_FALSE(loading->gameObject().activeSelf());
+}
+
+// Play opened without the loading view (the game's first scene): its views' glyphs and pictures
+// are baked a slice a frame during play, so the end view does not bake them when it first shows.
+class PlayOpenedAtOnce : public ViewsTest {
+ protected:
+  PlayOpenedAtOnce() : ViewsTest({1080, 1920}, /*bakeAhead*/ true) {}
+};
+
+TEST_F(PlayOpenedAtOnce, ItsViewsAreBakedAheadDuringPlay) {
+  Open("Ingame");
+  std::array<const GameObject*, 3> roots{};
+  std::size_t n = 0;
+  for (ViewType type : ViewsOfScene("Ingame")) roots[n++] = &views().View(type)->gameObject();
+  ASSERT_EQ(n, roots.size());
+  const GameObject* bakerObject = engine.activeScene().FindObject("ViewsAheadBaker");
+  ASSERT_NE(bakerObject, nullptr);
+  const auto* baker = bakerObject->GetComponent<ViewsAheadBaker>();
+  ASSERT_NE(baker, nullptr);
+  int frames = 0;
+  while (baker->enabled() && frames < 600) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_FALSE(baker->enabled()) << "still baking after " << frames << " frames";
+  EXPECT_GT(frames, 1) << "done in one slice: nothing was left to bake";
+  EXPECT_FALSE(ui.BakeAhead(roots, std::chrono::microseconds(1), SpritesAhead::kPaint)) << "left unbaked";
+  std::vector<Image*> images;
+  for (const GameObject* root : roots) {
+    std::vector<Image*> found;
+    const_cast<GameObject*>(root)->GetComponentsInChildren(found, true);
+    images.insert(images.end(), found.begin(), found.end());
+  }
+  int pictures = 0;
+  for (const Image* image : images) {
+    if (image->shape != ImageShape::Sprite || !image->sprite()) continue;
+    ++pictures;
+    EXPECT_TRUE(image->sprite()->painted()) << image->gameObject().name();
+  }
+  EXPECT_GT(pictures, 0);
 }
 
 TEST_F(ViewsTest, ASecondLoadStartsTheBarEmptyAndTheTextAtTheLastValue) {

@@ -43,7 +43,7 @@ class ViewsTest : public ::testing::Test {
  protected:
   static constexpr double kDt = 1.0 / 60.0;
 
-  explicit ViewsTest(glm::ivec2 screen = {1080, 1920}) : ui(Options(screen)) {
+  explicit ViewsTest(glm::ivec2 screen = {1080, 1920}, bool bakeAhead = false) : ui(Options(screen, bakeAhead)) {
     InputSystem::Reset();
     engine.AddSystem(input);
     engine.AddSystem(ui);
@@ -62,9 +62,10 @@ class ViewsTest : public ::testing::Test {
     }
   }
 
-  static UiSystemOptions Options(glm::ivec2 screen) {
+  static UiSystemOptions Options(glm::ivec2 screen, bool bakeAhead = false) {
     UiSystemOptions o;
     o.screenSize = screen;
+    o.bakeAhead = bakeAhead;
     return o;
   }
 

@@ -274,6 +274,7 @@ bool WebGame::Frame(double nowSeconds) {
   // the cache is not held back a frame a step, and a slow one still sees the bar move. The scene
   // opens in a frame of its own, after the glyphs baked ahead.
   const double stepsFrom = emscripten_get_now();
+  sceneBuiltThisFrame_ = false;
   while (!started_ && !firstFrame && (contentIn_ || !parts_->game->NextStartStepReadsData())) {
     std::vector<std::string> problems;
     const GameComposition::StartStep step = parts_->game->NextStartStep(problems);
@@ -282,10 +283,14 @@ bool WebGame::Frame(double nowSeconds) {
       return false;
     }
     started_ = step == GameComposition::StartStep::kDone;
+    sceneBuiltThisFrame_ = started_;
     if (emscripten_get_now() - stepsFrom >= kStepsShareMs || parts_->game->NextStartStepOpensScene()) break;
   }
   const double delta = lastNow_ < 0.0 ? 0.0 : nowSeconds - lastNow_;
   lastNow_ = nowSeconds;
+  // The first scene's first frame (play's level start, Home's first drawing) comes in the next
+  // frame, so no one frame holds both that and the scene's build; the loading view stays on screen.
+  if (sceneBuiltThisFrame_) return true;
   parts_->game->engine().RunFrame(delta);
   return true;
 }

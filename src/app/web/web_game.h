@@ -39,7 +39,8 @@ class WebGame {
   // frame first builds one more part of it under the loading view. False once the start has
   // failed, with the reason in startError(); the game then runs no more frames.
   bool Frame(double nowSeconds);
-  bool started() const { return started_; }
+  // True from the frame that first ran the first scene (the one after it was built).
+  bool started() const { return started_ && !sceneBuiltThisFrame_; }
   // Nothing to build until the designer data and fonts have arrived: time for work ahead.
   bool WaitingForContent() const { return !started_ && !contentIn_ && lastNow_ >= 0.0; }
   const std::string& startError() const { return startError_; }
@@ -57,6 +58,7 @@ class WebGame {
   double lastNow_ = -1.0;
   bool contentIn_ = false;  // the designer data and whole fonts are in the file system
   bool started_ = false;
+  bool sceneBuiltThisFrame_ = false;
   std::string startError_;
 };
 

@@ -41,6 +41,8 @@ struct BackendStats {
   std::uint32_t drawCalls = 0;
   std::uint32_t instances = 0;
   std::uint64_t triangles = 0;
+  // Shader programs whose compile and link result has not been asked for yet (see ShaderChecks).
+  std::uint32_t uncheckedPrograms = 0;
 };
 
 class RenderBackend {

@@ -86,6 +86,7 @@ class GlBackend final : public RenderBackend {
   GLuint whiteTexture_ = 0;
   RenderTarget lastTarget_;
   bool drewFrame_ = false;
+  bool lastDrewScene_ = false;  // the last frame drew a camera's pass
   BackendStats stats_;
   std::vector<std::uint8_t> readback_;
 };
@@ -266,6 +267,13 @@ void GlBackend::Draw(const RenderFrame& frame) {
     if (GLenum e = glGetError(); e != GL_NO_ERROR) std::fprintf(stderr, "quillmoor: renderer: GL error %u while setting up\n", e);
   }
   drewFrame_ = true;
+  // A frame without a scene (a loading view) after another asks for one program's result the scene
+  // has not used yet: asking waits for the GPU to finish what came before, cheap behind a loading
+  // view and tens of milliseconds behind a scene's frame, where a program's first use would ask.
+  const bool scene = !frame.cameras.empty();
+  if (!scene && !lastDrewScene_ && checks_ == ShaderChecks::kAtFirstUse) gl::CheckNextProgram(programs_);
+  lastDrewScene_ = scene;
+  stats_.uncheckedPrograms = static_cast<std::uint32_t>(gl::UncheckedPrograms(programs_));
 }
 
 void GlBackend::DrawPass(const CameraPass& pass, const LightState& light, const glm::ivec4& rect) {

@@ -272,6 +272,22 @@ bool Ready(MeshProgram& program) { return ReadyOnce(program); }
 bool Ready(BackgroundProgram& program) { return ReadyOnce(program); }
 bool Ready(UiProgram& program) { return ReadyOnce(program); }
 
+// In the order a scene first needs them.
+bool CheckNextProgram(Programs& p) {
+  if (!p.ui.checked) return Ready(p.ui), true;
+  if (!p.background.checked) return Ready(p.background), true;
+  for (MeshProgram* m : {&p.lit, &p.unlit, &p.particle}) {
+    if (!m->checked) return Ready(*m), true;
+  }
+  return false;
+}
+
+int UncheckedPrograms(const Programs& p) {
+  int n = (p.ui.checked ? 0 : 1) + (p.background.checked ? 0 : 1);
+  for (const MeshProgram* m : {&p.lit, &p.unlit, &p.particle}) n += m->checked ? 0 : 1;
+  return n;
+}
+
 void DeletePrograms(Programs& p) {
   for (Pending* pending : {&p.lit.pending, &p.unlit.pending, &p.particle.pending, &p.background.pending, &p.ui.pending}) {
     if (pending->program) {

@@ -63,6 +63,9 @@ bool FinishPrograms(Programs& out, std::string& error);
 bool Ready(MeshProgram& program);
 bool Ready(BackgroundProgram& program);
 bool Ready(UiProgram& program);
+// Checks the first program not checked yet, as Ready would at its first use: false when none was left.
+bool CheckNextProgram(Programs& p);
+int UncheckedPrograms(const Programs& p);
 void DeletePrograms(Programs& p);
 
 }  // namespace Quillmoor::gl
