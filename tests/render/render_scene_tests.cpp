@@ -19,6 +19,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 
 namespace Quillmoor {
 namespace {
@@ -287,6 +288,32 @@ TEST_F(SceneTest, NullRendererCapturesTheBackgroundAtScreenSize) {
   EXPECT_FALSE(null->CaptureScreen((dir / "shots").string()).ok);  // a folder is in the way
   std::filesystem::remove_all(dir);
   engine.RemoveSystem(*null);
+}
+
+// A backend holding an older revision uploads the rows changed since, however many revisions
+// came between (an atlas page changed in frames that did not draw with it).
+TEST(Texture, RowsChangedSinceAnyHeldRevisionSpanEveryChangeAfterIt) {
+  Texture t(4, 100, TextureFormat::Alpha8, std::vector<std::uint8_t>(400));
+  const std::uint64_t whole = t.revision();
+  t.MarkRowsChanged(10, 20);
+  const std::uint64_t first = t.revision();
+  t.MarkRowsChanged(50, 60);
+  struct Case {
+    std::uint64_t held;
+    int from, to;
+  };
+  for (const Case& c : {Case{whole, 10, 60}, Case{first, 50, 60}, Case{t.revision(), 100, 100}, Case{0, 0, 100}}) {
+    int from = -1, to = -1;
+    t.RowsChangedSince(c.held, from, to);
+    EXPECT_EQ(from, c.from) << "held " << c.held;
+    EXPECT_EQ(to, c.to) << "held " << c.held;
+  }
+  // New pixels: every row again.
+  t.SetPixels(4, 100, TextureFormat::Alpha8, std::vector<std::uint8_t>(400));
+  int from = -1, to = -1;
+  t.RowsChangedSince(first, from, to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 100);
 }
 
 }  // namespace

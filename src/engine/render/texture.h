@@ -25,14 +25,13 @@ class Texture {
   void MarkChanged() { MarkRowsChanged(0, height_); }
   // The same for a change to rows [from, to) only: a backend that holds the revision before
   // uploads just those.
-  void MarkRowsChanged(int from, int to) {
-    ++revision_;
-    changedFrom_ = from;
-    changedTo_ = to;
-  }
+  void MarkRowsChanged(int from, int to);
   // The rows the latest revision changed (all of them after SetPixels).
   int changedFrom() const { return changedFrom_; }
   int changedTo() const { return changedTo_; }
+  // The span of rows [from, to) changed by any revision after `held`: a backend that missed a
+  // revision or two (a page changed in frames that did not draw with it) still uploads rows only.
+  void RowsChangedSince(std::uint64_t held, int& from, int& to) const;
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -54,6 +53,7 @@ class Texture {
   std::vector<std::uint8_t> pixels_;
   std::uint64_t revision_ = 1;
   int changedFrom_ = 0, changedTo_ = 0;
+  std::vector<std::uint64_t> rowRevisions_;  // the revision that last changed each row
   bool smooth_ = true;
   GpuSlot gpu_;
 };

@@ -206,16 +206,16 @@ GLuint GlBackend::TextureId(const Texture* texture) {
   // Rows alone only in the browser: under the desktop's software GL a sub-image upload of a texture
   // the frame may still be drawing with waited for it (frames of 110-200 ms); there the whole
   // texture is given anew.
-  const bool rowsOnly = kRowUploads && existing->revision + 1 == texture->revision() && existing->width == texture->width() &&
+  const bool rowsOnly = kRowUploads && existing->revision != 0 && existing->width == texture->width() &&
                         existing->height == texture->height() && existing->format == texture->format();
+  int from = 0, to = 0;
+  if (rowsOnly) texture->RowsChangedSince(existing->revision, from, to);
   existing->revision = texture->revision();
   glBindTexture(GL_TEXTURE_2D, existing->id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const bool alpha = texture->format() == TextureFormat::Alpha8;
   if (rowsOnly) {
     // A glyph or an icon more in the UI atlas: its rows, not the megabytes around them.
-    const int from = std::clamp(texture->changedFrom(), 0, texture->height());
-    const int to = std::clamp(texture->changedTo(), from, texture->height());
     if (to > from) {
       const std::size_t rowBytes = static_cast<std::size_t>(texture->width()) * texture->bytesPerPixel();
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, texture->width(), to - from, alpha ? GL_RED : GL_RGBA,
