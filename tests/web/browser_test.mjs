@@ -415,6 +415,18 @@ try {
   await page.waitForTrace((e) => e.event === 'storage_sync' && e.ok, 10000, saved, 'copy to IndexedDB');
   await sleep(1500);
   writeFileSync(join(outDir, 'level-completed.png'), await page.screenshot());
+  // The picture for sharing, read back from the GPU a frame or more later: the game's screen the
+  // right way up (sky at the top, not the tower's foot).
+  const shotEvent = page.trace().slice(saved).find((e) => e.event === 'screenshot');
+  const read = shotEvent && shotEvent.path ? await page.evaluate(`(() => {
+    try { return Array.from(Module.FS.readFile(${JSON.stringify(shotEvent.path)})); }
+    catch (e) { return "unreadable: " + (e.message || e.code || e.errno || e); } })()`) : 'no screenshot event';
+  const picture = Array.isArray(read) ? Buffer.from(read) : null;
+  writeFileSync(join(outDir, 'share-picture.png'), picture || '');
+  const shared = picture && decodePng(picture);
+  const corner = shared ? shared.pixel(Math.floor(shared.width * 0.05), 2) : [];
+  check(shared && shared.width === shotEvent.width && shared.height === shotEvent.height && isBlueSky(corner),
+    `the level's end is captured for sharing (${shared ? `${shared.width}x${shared.height}` : read}, top corner ${corner.join(',')})`);
 
   // Sharing from the end of the level: Chromium on Linux has no share sheet, so the text goes to the
   // clipboard (granted here, as a player's click would).

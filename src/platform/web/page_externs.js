@@ -31,6 +31,7 @@ Module.qmWake.want;
 Module.FS;
 FS.writeFile;
 FS.syncfs;
+FS.readFile;
 
 // Exported functions the code's own handlers call through Module.
 Module._qm_web_back_online;

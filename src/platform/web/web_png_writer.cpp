@@ -57,9 +57,11 @@ EM_JS(void, qm_png_write, (const std::uint8_t* rgba, int width, int height, cons
     done(false, "cannot encode the screenshot: " + e.message);
   }
 });
-// The game's rectangle of the canvas, copied by the browser before this frame is shown (the
-// drawing buffer still holds it), then encoded away from the page's thread.
-EM_JS(int, qm_png_capture, (int x, int yFromTop, int width, int height, const char* pathPtr, int id), {
+// The game's rectangle of the canvas, read into a pixel buffer before this frame is shown (the
+// drawing buffer still holds it) and taken from there once the GPU has written it: a copy of the
+// canvas itself (createImageBitmap) waits for the GPU to finish the frame, 40-100 ms at a phone's
+// pace. Encoded away from the page's thread. Without WebGL2's fences, the canvas copy.
+EM_JS(int, qm_png_capture, (int x, int yFromBottom, int yFromTop, int width, int height, const char* pathPtr, int id), {
   if (typeof createImageBitmap === "undefined" || typeof OffscreenCanvas === "undefined" || !Module.canvas) return 0;
   const path = UTF8ToString(pathPtr);
   const done = (ok, why) => {
@@ -67,17 +69,53 @@ EM_JS(int, qm_png_capture, (int x, int yFromTop, int width, int height, const ch
     stringToUTF8(text, p, n);
     _qm_web_png_written(id, ok ? 1 : 0, p);
   };
-  createImageBitmap(Module.canvas, x, yFromTop, width, height).then((bitmap) => {
+  const encode = (bitmap) => {
     const canvas = new OffscreenCanvas(width, height);
     canvas.getContext("2d", { alpha: false }).drawImage(bitmap, 0, 0);
     bitmap.close();
     return canvas.convertToBlob({ type: "image/png" });
-  }).then((b) => b.arrayBuffer()).then((bytes) => {
+  };
+  const write = (shot) => shot.then(encode).then((b) => b.arrayBuffer()).then((bytes) => {
     const temp = path + ".tmp";
     FS.writeFile(temp, new Uint8Array(bytes));
     FS.rename(temp, path);
     done(true);
   }).catch((e) => done(false, "cannot capture the screen: " + e.message));
+  const gl = typeof GLctx !== "undefined" ? GLctx : null;
+  if (!gl || !gl.fenceSync) {
+    write(createImageBitmap(Module.canvas, x, yFromTop, width, height));
+    return 1;
+  }
+  const buffer = gl.createBuffer();
+  gl.bindBuffer(gl.PIXEL_PACK_BUFFER, buffer);
+  gl.bufferData(gl.PIXEL_PACK_BUFFER, width * height * 4, gl.STREAM_READ);
+  gl.readPixels(x, yFromBottom, width, height, gl.RGBA, gl.UNSIGNED_BYTE, 0);
+  gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+  const fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
+  gl.flush();
+  write(new Promise((resolve, reject) => {
+    const poll = () => {
+      const status = gl.isContextLost() ? gl.WAIT_FAILED : gl.clientWaitSync(fence, 0, 0);
+      if (status === gl.TIMEOUT_EXPIRED) {
+        setTimeout(poll, 4);
+        return;
+      }
+      gl.deleteSync(fence);
+      if (status === gl.WAIT_FAILED) {
+        gl.deleteBuffer(buffer);
+        reject(new Error("the GPU did not finish the frame"));
+        return;
+      }
+      const pixels = new Uint8ClampedArray(width * height * 4);
+      gl.bindBuffer(gl.PIXEL_PACK_BUFFER, buffer);
+      gl.getBufferSubData(gl.PIXEL_PACK_BUFFER, 0, pixels);
+      gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+      gl.deleteBuffer(buffer);
+      // GL's rows run bottom to top.
+      resolve(createImageBitmap(new ImageData(pixels, width, height), { imageOrientation: "flipY" }));
+    };
+    setTimeout(poll, 0);
+  }));
   return 1;
 });
 // clang-format on
@@ -111,7 +149,7 @@ class WebPngWriter final : public PngFileWriter {
     p.result.path = path;
     p.result.width = r.z;
     p.result.height = r.w;
-    if (!qm_png_capture(r.x, target.framebufferHeight - (r.y + r.w), r.z, r.w, path.c_str(), p.id)) return false;
+    if (!qm_png_capture(r.x, r.y, target.framebufferHeight - (r.y + r.w), r.z, r.w, path.c_str(), p.id)) return false;
     Writes().push_back(std::move(p));
     return true;
   }
