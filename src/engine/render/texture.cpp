@@ -22,8 +22,6 @@ void Texture::SetPixels(int width, int height, TextureFormat format, std::vector
 
 void Texture::MarkRowsChanged(int from, int to) {
   ++revision_;
-  changedFrom_ = from;
-  changedTo_ = to;
   const int rows = static_cast<int>(rowRevisions_.size());
   for (int row = std::clamp(from, 0, rows); row < std::clamp(to, 0, rows); ++row) {
     rowRevisions_[static_cast<std::size_t>(row)] = revision_;

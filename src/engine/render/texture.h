@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/render/gpu_resource.h"
@@ -27,8 +28,8 @@ class Texture {
   // uploads just those.
   void MarkRowsChanged(int from, int to);
   // The rows the latest revision changed (all of them after SetPixels).
-  int changedFrom() const { return changedFrom_; }
-  int changedTo() const { return changedTo_; }
+  int changedFrom() const { return LatestRows().first; }
+  int changedTo() const { return LatestRows().second; }
   // The span of rows [from, to) changed by any revision after `held`: a backend that missed a
   // revision or two (a page changed in frames that did not draw with it) still uploads rows only.
   void RowsChangedSince(std::uint64_t held, int& from, int& to) const;
@@ -47,12 +48,17 @@ class Texture {
   const GpuSlot& gpu() const { return gpu_; }
 
  private:
+  std::pair<int, int> LatestRows() const {
+    std::pair<int, int> rows;
+    RowsChangedSince(revision_ - 1, rows.first, rows.second);
+    return rows;
+  }
+
   int width_ = 0;
   int height_ = 0;
   TextureFormat format_ = TextureFormat::Rgba8;
   std::vector<std::uint8_t> pixels_;
   std::uint64_t revision_ = 1;
-  int changedFrom_ = 0, changedTo_ = 0;
   std::vector<std::uint64_t> rowRevisions_;  // the revision that last changed each row
   bool smooth_ = true;
   GpuSlot gpu_;

@@ -206,7 +206,7 @@ GLuint GlBackend::TextureId(const Texture* texture) {
   // Rows alone only in the browser: under the desktop's software GL a sub-image upload of a texture
   // the frame may still be drawing with waited for it (frames of 110-200 ms); there the whole
   // texture is given anew.
-  const bool rowsOnly = kRowUploads && existing->revision != 0 && existing->width == texture->width() &&
+  const bool rowsOnly = kRowUploads && existing->width == texture->width() &&
                         existing->height == texture->height() && existing->format == texture->format();
   int from = 0, to = 0;
   if (rowsOnly) texture->RowsChangedSince(existing->revision, from, to);
