@@ -3,12 +3,15 @@
 
 #include <cstdio>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/trace.h"
 
 namespace Quillmoor {
 
 void PreferenceSystem::AfterFrame(double realTime) {
+  FrameStats::PartClock clock;
   store_.Tick(realTime - lastRealTime_);  // the store counts real seconds between calls
+  clock.Lap("after_frame.autosave");
   lastRealTime_ = realTime;
   Report();
 }

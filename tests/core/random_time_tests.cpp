@@ -1,6 +1,7 @@
 // Random draws at their bounds and replay by seed; local clock conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "core_fixture.h"
@@ -86,6 +87,28 @@ TEST_F(ClockTest, LocalClockRunsWithRealTimeAlsoWhilePaused) {
   EXPECT_NEAR(Time::DeltaTime(), Time::kMaxDeltaTime, 1e-6) << "the first frame back is capped";
   Time::AdvanceLocalClock(86400);
   EXPECT_EQ(Time::LocalNow().day, 9);
+}
+
+// A set limit on a frame's step: a long frame moves the game on by the limit, fixed steps included,
+// and the accumulator never saves up the rest for later frames.
+TEST_F(ClockTest, ALongFrameMovesTheGameOnByTheSetLimitAtMost) {
+  struct StepCounter : EngineSystem {
+    int steps = 0;
+    void PhysicsStep(float) override { ++steps; }
+  };
+  StepCounter counter;
+  engine.AddSystem(counter);
+  engine.SetMaxFrameDelta(0.06);
+  const double gameBefore = Time::GameTime();
+  for (const double dt : {0.25, 0.25, 0.05}) {
+    counter.steps = 0;
+    engine.RunFrame(dt);
+    EXPECT_NEAR(Time::DeltaTime(), std::min(dt, 0.06), 1e-6) << dt;
+    EXPECT_LE(counter.steps, 3) << dt;
+    EXPECT_GE(counter.steps, 2) << dt;
+  }
+  EXPECT_NEAR(Time::GameTime() - gameBefore, 0.17, 1e-6);
+  engine.RemoveSystem(counter);
 }
 
 TEST_F(ClockTest, PausedWhileAnySourceHoldsItWithOnePauseAndOneResume) {

@@ -15,6 +15,7 @@
 #include "app/game_composition.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_stats.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/render/gl/gl_render_system.h"
@@ -47,6 +48,10 @@ constexpr float kContentShareOfBar = 0.6f;
 // a few milliseconds or several tens of them at a slow phone's pace, and two of the long ones in one
 // frame would keep the loading view still for over a tenth of a second.
 constexpr double kStepsShareMs = 10.0;
+// A frame after a long one (the browser's drawing can take 100 ms and more on a slow phone) moves
+// the game on by three fixed steps at most: more, each a few milliseconds of physics at once, made
+// the next frame's work the longest of a level; below about 17 frames a second play slows instead.
+constexpr double kMaxFrameDeltaSeconds = 0.06;
 
 UiSystemOptions WebUiOptions(glm::ivec2 screen) {
   UiSystemOptions o;
@@ -236,6 +241,7 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
     return nullptr;
   }
   p.game = std::move(composed.game);
+  p.game->engine().SetMaxFrameDelta(kMaxFrameDeltaSeconds);
   qm_watch_online();
   qm_full_screen_on_first_touch();
   return game;
@@ -286,6 +292,7 @@ bool WebGame::Frame(double nowSeconds) {
     sceneBuiltThisFrame_ = started_;
     if (emscripten_get_now() - stepsFrom >= kStepsShareMs || parts_->game->NextStartStepOpensScene()) break;
   }
+  if (!started_ || sceneBuiltThisFrame_) FrameStats::AddPart("start_steps", emscripten_get_now() - stepsFrom);
   const double delta = lastNow_ < 0.0 ? 0.0 : nowSeconds - lastNow_;
   lastNow_ = nowSeconds;
   // The first scene's first frame (play's level start, Home's first drawing) comes in the next

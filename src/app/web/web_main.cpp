@@ -93,17 +93,21 @@ void RunFrame(void*) {
     });
     g_reportStart = true;
   }
+  Quillmoor::FrameStats::PartClock clock;
   if (!first && g_iconsToPaint) {
     Quillmoor::FrameStats::Note("icon_paint");
     g_iconsToPaint = Quillmoor::PaintNextIcon();
     while (g_iconsToPaint && g_game->WaitingForContent() && emscripten_get_now() - start < kWaitingPaintMs) {
       g_iconsToPaint = Quillmoor::PaintNextIcon();
     }
+    clock.Lap("icon_paint");
   }
   const double spare = kSpareTimeUntilMs - (emscripten_get_now() - start);
   Quillmoor::SpareTime::Run(std::clamp(spare, kSpareTimeFloorMs, kSpareTimeCapMs) / 1000.0);
+  clock.Lap("spare_time");
   // Counted in the frame's work, as the lines one at a time were.
   Quillmoor::FlushWebTrace();
+  clock.Lap("trace_flush");
   g_lastWork = emscripten_get_now() - start;
   g_lastStart = start;
   qm_count_frame(g_lastWork);

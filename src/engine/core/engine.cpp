@@ -51,30 +51,43 @@ void Engine::RunFrame(double realDelta) {
   realTime_ += realDelta;
   routines_.realTime = realTime_;
 
+  FrameStats::PartClock clock;
   for (EngineSystem* s : systems_) s->PollInput();                        // 1 input
+  clock.Lap("input");
   if (!paused_) {
     ++frame_;                                                             // 2 time
     routines_.frame = frame_;
-    unscaledDeltaTime_ = static_cast<float>(std::min(realTime_ - lastUpdateRealTime_, Time::kMaxDeltaTime));
+    unscaledDeltaTime_ = static_cast<float>(std::min(realTime_ - lastUpdateRealTime_, maxFrameDelta_));
     lastUpdateRealTime_ = realTime_;
     deltaTime_ = unscaledDeltaTime_;
     gameTime_ += deltaTime_;
     routines_.gameTime = gameTime_;
 
     RunFixedSteps();                                                      // 3 fixed steps
+    clock.Skip();
     StartNewComponents();                                                 // 4 Start
+    clock.Lap("start");
     ForEachRunning(0, [](Component& c) { c.Update(); });                 // 5 Update
+    clock.Lap("update");
     routines_.ResumeFrameWaits();                                         // 6 routines, delayed calls
+    clock.Lap("routines");
     ForEachRunning(1, [](Component& c) { c.LateUpdate(); });             // 7 LateUpdate
+    clock.Lap("late_update");
     for (EngineSystem* s : systems_) s->Render();                         // 8 render
+    clock.Lap("render");
     routines_.ResumeEndOfFrame();                                         // 9 end of frame
+    clock.Lap("end_of_frame");
     for (EngineSystem* s : systems_) s->Present();
+    clock.Lap("present");
     ProcessDestroysAndLoads();                                            // 10 destroys, loads
+    clock.Lap("loads");
   } else {
     for (EngineSystem* s : systems_) s->Render();
     for (EngineSystem* s : systems_) s->Present();
+    clock.Lap("render");
   }
   for (EngineSystem* s : systems_) s->AfterFrame(realTime_);
+  clock.Lap("after_frame");
 }
 
 void Engine::RunFixedSteps() {
@@ -82,11 +95,16 @@ void Engine::RunFixedSteps() {
   const float frameDelta = deltaTime_;
   inFixedStep_ = true;
   deltaTime_ = static_cast<float>(Time::kFixedDeltaTime);
+  FrameStats::PartClock clock;
   while (fixedAccumulator_ + 1e-9 >= Time::kFixedDeltaTime) {
     fixedAccumulator_ -= Time::kFixedDeltaTime;
+    FrameStats::CountFixedStep();
     ForEachRunning(2, [](Component& c) { c.FixedUpdate(); });
+    clock.Lap("fixed_update");
     for (EngineSystem* s : systems_) s->PhysicsStep(static_cast<float>(Time::kFixedDeltaTime));
+    clock.Lap("physics");
     routines_.ResumeFixedStep();
+    clock.Lap("fixed_routines");
   }
   inFixedStep_ = false;
   deltaTime_ = frameDelta;

@@ -32,6 +32,10 @@ class Engine {
   // Runs one frame after realDelta seconds of real time. While paused input is polled, the clocks
   // move and the frame is still drawn (an overlay may be up), but no game hook runs.
   void RunFrame(double realDelta);
+  // How far one frame may move the game's clocks (Time::kMaxDeltaTime unless set): a frame after a
+  // long one catches up at most this far, the fixed steps with it, and the game runs slower
+  // instead while frames stay longer.
+  void SetMaxFrameDelta(double seconds) { maxFrameDelta_ = seconds; }
 
   void AddSystem(EngineSystem& system) { systems_.push_back(&system); }
   // Puts `system` just before `before` in the frame order (at the end when `before` is not added).
@@ -125,6 +129,7 @@ class Engine {
   double gameTime_ = 0.0;
   double realTime_ = 0.0;
   double lastUpdateRealTime_ = 0.0;
+  double maxFrameDelta_ = Time::kMaxDeltaTime;
   double fixedAccumulator_ = 0.0;
   std::uint64_t frame_ = 0;
   bool inFixedStep_ = false;

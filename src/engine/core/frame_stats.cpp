@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr double kStepMs = 0.1;
 constexpr int kSteps = 10000;
 constexpr int kMaxNotes = 4;
+constexpr int kMaxParts = 24;
+// Parts shorter than this are left out of the worst frame's list.
+constexpr double kPartShownMs = 0.5;
 
 struct Histogram {
   std::array<std::uint32_t, kSteps + 1> count{};
@@ -48,9 +52,15 @@ struct Histogram {
   }
 };
 
+struct Part {
+  const char* what = nullptr;
+  double ms = 0.0;
+};
+
 struct State {
   State() {
     worstAt.reserve(256);
+    worstParts.reserve(512);
     pendingAt.reserve(32);
   }
   bool enabled = false;
@@ -60,6 +70,11 @@ struct State {
   // The longest frame of work: its frame number, scene and notes.
   std::uint64_t worstFrame = 0;
   std::string worstAt;
+  std::array<Part, kMaxParts> parts{};
+  int partCount = 0;
+  int fixedSteps = 0;
+  int worstFixedSteps = 0;
+  std::string worstParts;
   std::string pendingAt;
   int pendingLevel = -1;
   int pendingFrames = 0;  // 0: none
@@ -95,13 +110,32 @@ void Emit(std::string_view at, int level) {
         .Add("work_over_50ms", static_cast<std::int64_t>(s.work.over50))
         .Add("work_over_100ms", static_cast<std::int64_t>(s.work.over100))
         .Add("worst_frame", static_cast<std::int64_t>(s.worstFrame))
-        .Add("worst_at", s.worstAt);
+        .Add("worst_at", s.worstAt)
+        .Add("worst_fixed_steps", static_cast<std::int64_t>(s.worstFixedSteps))
+        .Add("worst_parts", s.worstParts);
     line.Emit();
   }
   s.whole = Histogram{};
   s.work = Histogram{};
   s.worstFrame = 0;
   s.worstAt.clear();
+  s.worstParts.clear();
+  s.worstFixedSteps = 0;
+}
+
+// The frame's parts, longest first, as "render 12.3, fixed_steps 4.5".
+void KeepWorstParts(State& s) {
+  std::sort(s.parts.begin(), s.parts.begin() + s.partCount, [](const Part& a, const Part& b) { return a.ms > b.ms; });
+  s.worstParts.clear();
+  for (int i = 0; i < s.partCount; ++i) {
+    const Part& part = s.parts[static_cast<std::size_t>(i)];
+    if (part.ms < kPartShownMs) break;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, " %.1f", part.ms);
+    if (!s.worstParts.empty()) s.worstParts += ", ";
+    s.worstParts += part.what;
+    s.worstParts += ms;
+  }
 }
 
 }  // namespace
@@ -130,10 +164,14 @@ void FrameStats::AddFrame(double wholeMs, double workMs) {
       s.worstAt += i > 0 ? ", " : (s.worstAt.empty() ? "" : ": ");
       s.worstAt += s.notes[static_cast<std::size_t>(i)];
     }
+    KeepWorstParts(s);
+    s.worstFixedSteps = s.fixedSteps;
   }
   s.whole.Add(wholeMs);
   s.work.Add(workMs);
   s.noteCount = 0;
+  s.partCount = 0;
+  s.fixedSteps = 0;
   if (s.pendingFrames > 0 && --s.pendingFrames == 0) Emit(s.pendingAt, s.pendingLevel);
 }
 
@@ -159,6 +197,39 @@ void FrameStats::ReportAfter(std::string_view at, int level, int frames) {
   s.pendingAt.assign(at);
   s.pendingLevel = level;
   s.pendingFrames = frames;
+}
+
+void FrameStats::CountFixedStep() {
+  State& s = S();
+  if (s.enabled) ++s.fixedSteps;
+}
+
+void FrameStats::AddPart(const char* what, double ms) {
+  State& s = S();
+  if (!s.enabled) return;
+  for (int i = 0; i < s.partCount; ++i) {
+    Part& part = s.parts[static_cast<std::size_t>(i)];
+    if (part.what == what) {
+      part.ms += ms;
+      return;
+    }
+  }
+  if (s.partCount < kMaxParts) s.parts[static_cast<std::size_t>(s.partCount++)] = Part{what, ms};
+}
+
+FrameStats::PartClock::PartClock() : on_(S().enabled) {
+  if (on_) last_ = std::chrono::steady_clock::now();
+}
+
+void FrameStats::PartClock::Lap(const char* what) {
+  if (!on_) return;
+  const auto now = std::chrono::steady_clock::now();
+  AddPart(what, std::chrono::duration<double, std::milli>(now - last_).count());
+  last_ = now;
+}
+
+void FrameStats::PartClock::Skip() {
+  if (on_) last_ = std::chrono::steady_clock::now();
 }
 
 }  // namespace Quillmoor

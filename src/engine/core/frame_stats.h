@@ -1,11 +1,13 @@
 // FrameStats: how long frames took, reported as "frame_stats" trace lines: the whole frame on the
 // real clock (start to next start) and the game's own work in it (from the frame's start to handing
 // the frame to the GPU, without the time a software rasteriser spends after that), as percentiles,
-// the longest, counts over budgets, and what the longest frame of work was doing.
+// the longest, counts over budgets, and what the longest frame of work was doing: its notes, and
+// where its time went by the parts of the frame its loops time (`worst_parts`).
 // Off unless a windowed or browser run enables it, so headless traces never change. Recording a
 // frame allocates nothing: times go into fixed histograms of 0.1 ms steps.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -25,6 +27,26 @@ class FrameStats {
   // Reports after `frames` more frames, so the report takes in what follows the moment (a level's
   // end screen and its saving); a pending report is made first. `level` goes into the line.
   static void ReportAfter(std::string_view at, int level, int frames);
+  // One fixed step run in the frame; the longest frame's count is reported (a long frame before it
+  // leaves several to catch up on).
+  static void CountFixedStep();
+  // Adds `ms` to the part `what` (a literal) of the frame being run; a few parts a frame. A part
+  // named "a.b" lies inside part "a" (the render's own pieces inside "render").
+  static void AddPart(const char* what, double ms);
+
+  // Times a frame's parts one after another: each Lap gives the time since the last one (or since
+  // the clock was made) to its part. Reads no clock while the reports are off.
+  class PartClock {
+   public:
+    PartClock();
+    void Lap(const char* what);
+    // Starts the next part here, giving the time since the last lap to none (another clock timed it).
+    void Skip();
+
+   private:
+    bool on_;
+    std::chrono::steady_clock::time_point last_;
+  };
 };
 
 }  // namespace Quillmoor

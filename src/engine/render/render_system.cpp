@@ -71,6 +71,7 @@ void RenderSystem::BuildPass(const Camera& camera, CameraPass& pass) {
 void RenderSystem::Render() {
   TraceFinishedWrites();
   stats_ = RenderStats{};
+  FrameStats::PartClock clock;
   const RenderRegistry& reg = RenderRegistry::Get();
   cameras_.clear();
   for (std::size_t i = 0; i < reg.cameras.size(); ++i) cameras_.push_back(reg.cameras[i]);
@@ -89,9 +90,11 @@ void RenderSystem::Render() {
                       (pass.view.clearMode == ClearMode::Background ? 1u : 0u);
   }
   stats_.cameras = static_cast<std::uint32_t>(cameras_.size());
+  clock.Lap("render.scene");
   ui_.Clear();
   if (uiPainter_) uiPainter_->PaintUi(ui_, screenSize());
   for (const UiCommand& c : ui_.commands) stats_.batches += c.indexCount ? 1u : 0u;
+  clock.Lap("render.ui");
 
   if (!backend_) {
     stats_.drawCalls = stats_.batches;
@@ -104,6 +107,7 @@ void RenderSystem::Render() {
   if (const Light* light = Light::Main()) frame.light = light->State();
   frame.ui = &ui_;
   backend_->Draw(frame);
+  clock.Lap("render.gl");
   const BackendStats b = backend_->stats();
   stats_.drawCalls = b.drawCalls;
   stats_.triangles = b.triangles;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/core/frame_stats.h"
 #include "engine/core/trace.h"
 
 namespace Quillmoor {
@@ -78,7 +79,11 @@ void WebStorage::Load(std::function<void(bool ok)> ready) {
   qm_storage_mount(kDataDir);
 }
 
-void WebStorage::Sync() { qm_storage_sync(); }
+void WebStorage::Sync() {
+  FrameStats::PartClock clock;
+  qm_storage_sync();
+  clock.Lap("storage_sync");
+}
 
 void WebStorage::AfterFrame(double realTime) {
   if (realTime - lastSync_ < kPeriodicSyncSeconds) return;
