@@ -219,8 +219,8 @@ std::unique_ptr<WebGame> WebGame::Start(const WebGameOptions& options, std::stri
     return SoundOutputResult{std::move(output.output), std::move(output.error)};
   };
   backend.preferenceStorage = &p.storage;
-  // A save is only kept once the folder reaches IndexedDB.
-  backend.preferencesSaved = [] { WebStorage::Sync(); };
+  // A save is only kept once the folder reaches IndexedDB; the copy starts a frame later.
+  backend.preferencesSaved = [] { WebStorage::SyncNextFrame(); };
   backend.notificationPresenter = WebNotificationPresenter();
   backend.sharePresenter = WebSharePresenter();
   backend.urlOpener = [](const std::string& url) { qm_open_url(url.c_str()); };

@@ -56,17 +56,24 @@ double g_lastWork = 0.0;
 
 // No worker paints the icons ahead here: a band of rows a call (a few milliseconds) from the second
 // frame on, and as many as fit in a few frames' time while the loading view waits for the download,
-// so Home and the views shown later do not wait for their pictures.
+// so Home and the views shown later do not wait for their pictures. A frame whose own work has
+// already taken kIconPaintUntilMs leaves its band to a later one, unless that many frames in a row
+// have: a burst of smashing is heavy for a second or two, and the bands must still come. The
+// start's steps wait for the bands, so its frames never put them off.
 bool g_iconsToPaint = true;
+int g_iconBandsPutOff = 0;
+constexpr double kIconPaintUntilMs = 22.0;
+constexpr int kIconBandsPutOffAtMost = 8;
 // The start's frames (the loading view, through the frame that opened the first scene) get a
 // report of their own, so a level's figures are the level's.
 bool g_reportStart = false;
 constexpr double kWaitingPaintMs = 40.0;
 
 // Work that can wait (the sound built in slices) gets what the frame left of this, within
-// [floor, cap]: a heavy frame stays under a phone's 50 ms with room for one slice running past,
-// and the floor keeps the music coming on a slow phone whose every frame is heavy.
-constexpr double kSpareTimeUntilMs = 40.0;
+// [floor, cap]: a heavy frame stays under a phone's 50 ms with room for one slice running past
+// (up to 4 ms at a slow phone's pace) and the trace's lines, and the floor keeps the music coming
+// on a slow phone whose every frame is heavy.
+constexpr double kSpareTimeUntilMs = 32.0;
 constexpr double kSpareTimeFloorMs = 1.0;
 constexpr double kSpareTimeCapMs = 6.0;
 
@@ -94,7 +101,11 @@ void RunFrame(void*) {
     g_reportStart = true;
   }
   Quillmoor::FrameStats::PartClock clock;
-  if (!first && g_iconsToPaint) {
+  const bool heavy = g_game->started() && emscripten_get_now() - start >= kIconPaintUntilMs;
+  if (heavy && g_iconsToPaint && g_iconBandsPutOff < kIconBandsPutOffAtMost) {
+    ++g_iconBandsPutOff;
+  } else if (!first && g_iconsToPaint) {
+    g_iconBandsPutOff = 0;
     Quillmoor::FrameStats::Note("icon_paint");
     g_iconsToPaint = Quillmoor::PaintNextIcon();
     while (g_iconsToPaint && g_game->WaitingForContent() && emscripten_get_now() - start < kWaitingPaintMs) {

@@ -13,6 +13,9 @@
 namespace Quillmoor {
 namespace {
 
+// Frames until a sync asked for with SyncNextFrame (0: none asked).
+int g_syncInFrames = 0;
+
 std::function<void(bool)>& ReadyCallback() {
   static std::function<void(bool)> ready;
   return ready;
@@ -80,12 +83,23 @@ void WebStorage::Load(std::function<void(bool ok)> ready) {
 }
 
 void WebStorage::Sync() {
+  g_syncInFrames = 0;
   FrameStats::PartClock clock;
   qm_storage_sync();
   clock.Lap("storage_sync");
 }
 
+// Two counts: the frame that asked may not have reached this system's turn yet.
+void WebStorage::SyncNextFrame() {
+  if (g_syncInFrames == 0) g_syncInFrames = 2;
+}
+
 void WebStorage::AfterFrame(double realTime) {
+  if (g_syncInFrames > 0 && --g_syncInFrames == 0) {
+    lastSync_ = realTime;
+    Sync();
+    return;
+  }
   if (realTime - lastSync_ < kPeriodicSyncSeconds) return;
   lastSync_ = realTime;
   Sync();

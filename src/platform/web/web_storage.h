@@ -24,6 +24,9 @@ class WebStorage : public EngineSystem {
   static void Load(std::function<void(bool ok)> ready);
   // Copies the folder to IndexedDB. At most one copy runs; calls during it queue one more.
   static void Sync();
+  // Sync in a later frame: a save's own file work and the copy's start are each several
+  // milliseconds at a slow phone's pace, too much for the one frame of play that autosaves.
+  static void SyncNextFrame();
 
   void AfterFrame(double realTime) override;
   void OnAppPause(bool paused) override;  // going to the background copies at once
