@@ -100,8 +100,11 @@ void RunFrame(void*) {
       g_iconsToPaint = Quillmoor::PaintNextIcon();
     }
   }
-  const double spare = kSpareTimeUntilMs - (emscripten_get_now() - start);
-  Quillmoor::SpareTime::Run(std::clamp(spare, kSpareTimeFloorMs, kSpareTimeCapMs) / 1000.0);
+  // Not in the first frame: the loading view goes on screen before any work that can wait.
+  if (!first) {
+    const double spare = kSpareTimeUntilMs - (emscripten_get_now() - start);
+    Quillmoor::SpareTime::Run(std::clamp(spare, kSpareTimeFloorMs, kSpareTimeCapMs) / 1000.0);
+  }
   // Counted in the frame's work, as the lines one at a time were.
   Quillmoor::FlushWebTrace();
   g_lastWork = emscripten_get_now() - start;
