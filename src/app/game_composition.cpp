@@ -380,7 +380,10 @@ void GameComposition::ShowStartBallOncePainted() {
   if (ball && !ball->activeSelf() && IconSprite(Icon::Ball)->painted()) ball->SetActive(true);
 }
 
-GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::string>& problems) {
+// Out of line: a browser compiles its code a function at a time, at the first call, and the
+// frame that first shows the loading view runs no step; with the steps folded into the caller it
+// would wait for all of them to be compiled.
+[[gnu::noinline]] GameComposition::StartStep GameComposition::NextStartStep(std::vector<std::string>& problems) {
   Parts& p = *parts_;
   if (p.startFailed) return StartStep::kFailed;
   ShowStartBallOncePainted();

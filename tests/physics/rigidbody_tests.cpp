@@ -65,6 +65,47 @@ TEST_F(RigidbodyTest, BodiesComeToRestOnTheFloorAtTheirColliderHeight) {
   }
 }
 
+// Every pair of the kinds a collider can be must meet: the world carries contact code for these
+// shapes only, so a pair left without it would let one body fall through the other.
+TEST_F(RigidbodyTest, EachKindOfColliderStopsEachKindDroppedOnIt) {
+  struct Kind {
+    const char* name;
+    std::function<void(Rigidbody&)> collider;  // half a unit above and below the origin
+  };
+  const std::vector<Kind> kinds = {
+      {"sphere", [](Rigidbody& b) { b.SetSphere(0.5f); }},
+      {"box", [](Rigidbody& b) { b.SetBox({0.5f, 0.5f, 0.5f}); }},
+      {"hull", [](Rigidbody& b) { b.SetConvexHull(CubePoints({0.0f, 0.0f, 0.0f}, 0.5f)); }},
+  };
+  struct Pair {
+    std::string name;
+    Rigidbody* dropped;
+  };
+  std::vector<Pair> pairs;
+  float x = -20.0f;
+  for (const Kind& below : kinds) {
+    for (const Kind& above : kinds) {
+      GameObject& base = scene().CreateObject(below.name);
+      base.transform().SetPosition({x, 0.0f, 0.0f});
+      auto& baseBody = base.AddComponent<Rigidbody>();
+      below.collider(baseBody);
+      baseBody.SetKinematic(true);
+      GameObject& top = scene().CreateObject(above.name);
+      top.transform().SetPosition({x, 1.2f, 0.0f});
+      auto& topBody = top.AddComponent<Rigidbody>();
+      above.collider(topBody);
+      pairs.push_back({std::string(above.name) + " on " + below.name, &topBody});
+      x += 5.0f;
+    }
+  }
+  // Long enough to fall through the body below twice over if nothing held it.
+  Steps(40);
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.name);
+    EXPECT_NEAR(p.dropped->transform().position().y, 1.0f, 0.05f);
+  }
+}
+
 // Moves its object by a fixed step each physics step.
 class Mover : public Component {
  public:

@@ -113,9 +113,12 @@ void RunFrame(void*) {
     }
     clock.Lap("icon_paint");
   }
-  const double spare = kSpareTimeUntilMs - (emscripten_get_now() - start);
-  Quillmoor::SpareTime::Run(std::clamp(spare, kSpareTimeFloorMs, kSpareTimeCapMs) / 1000.0);
-  clock.Lap("spare_time");
+  // Not in the first frame: the loading view goes on screen before any work that can wait.
+  if (!first) {
+    const double spare = kSpareTimeUntilMs - (emscripten_get_now() - start);
+    Quillmoor::SpareTime::Run(std::clamp(spare, kSpareTimeFloorMs, kSpareTimeCapMs) / 1000.0);
+    clock.Lap("spare_time");
+  }
   // Counted in the frame's work, as the lines one at a time were.
   Quillmoor::FlushWebTrace();
   clock.Lap("trace_flush");

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/bullet_body.h"
 #include "engine/physics/bullet_warmup.h"
+#include "engine/physics/convex_collision_config.h"
 #include "engine/physics/hull_cache.h"
 #include "engine/physics/hull_contact.h"
 #include "engine/physics/kinematic_reach.h"
@@ -166,7 +167,7 @@ struct BulletParts {
   }
 
   LayerFilter filter;
-  btDefaultCollisionConfiguration config;
+  ConvexCollisionConfig config;
   btCollisionDispatcher dispatcher{&config};
   // Sweep and prune, with its handles allocated up front, so bodies joining and leaving (kinematic
   // bodies come and go with every smash) cost no heap; no ray-test tree, as nothing casts rays.

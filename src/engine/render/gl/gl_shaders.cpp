@@ -248,11 +248,13 @@ bool ReadyOnce(Program& program) {
 
 void StartPrograms(Programs& out) {
   out = Programs{};
+  // The loading view's two first: the driver works through them in order, and the first frame
+  // asks for theirs before any scene needs the mesh programs.
+  out.ui.pending = Issue(kUiVertex, kUiFragment);
+  out.background.pending = Issue(kBackgroundVertex, kBackgroundFragment);
   out.lit.pending = Issue(kMeshVertex, kLitFragment);
   out.unlit.pending = Issue(kMeshVertex, kUnlitFragment);
   out.particle.pending = Issue(kMeshVertex, kParticleFragment);
-  out.background.pending = Issue(kBackgroundVertex, kBackgroundFragment);
-  out.ui.pending = Issue(kUiVertex, kUiFragment);
 }
 
 bool FinishPrograms(Programs& out, std::string& error) {
