@@ -82,6 +82,7 @@ function homePixels(png) {
 
 const isBlueSky = ([r, g, b]) => b > r + 40 && b > 120;
 const isRing = ([r, g, b]) => r > b + 60 && r > 150;
+const isBarGreen = ([r, g, b]) => g > 150 && g > r + 60 && g > b + 40;
 
 // Phone shapes: the page filled edge to edge (the top and bottom rows carry the scene, not a bar of
 // the canvas's night blue), controls inside the safe area the page reports, and every Home button
@@ -416,7 +417,8 @@ try {
   await sleep(1500);
   writeFileSync(join(outDir, 'level-completed.png'), await page.screenshot());
   // The picture for sharing, read back from the GPU a frame or more later: the game's screen the
-  // right way up (sky at the top, not the tower's foot).
+  // right way up. The HUD's level bar (green, filled from its left end) is at the top whatever the
+  // tower's pieces cover; upside down that place is the foot of the screen.
   const shotEvent = page.trace().slice(saved).find((e) => e.event === 'screenshot');
   const read = shotEvent && shotEvent.path ? await page.evaluate(`(() => {
     try { return Array.from(Module.FS.readFile(${JSON.stringify(shotEvent.path)})); }
@@ -424,9 +426,9 @@ try {
   const picture = Array.isArray(read) ? Buffer.from(read) : null;
   writeFileSync(join(outDir, 'share-picture.png'), picture || '');
   const shared = picture && decodePng(picture);
-  const corner = shared ? shared.pixel(Math.floor(shared.width * 0.05), 2) : [];
-  check(shared && shared.width === shotEvent.width && shared.height === shotEvent.height && isBlueSky(corner),
-    `the level's end is captured for sharing (${shared ? `${shared.width}x${shared.height}` : read}, top corner ${corner.join(',')})`);
+  const levelBar = shared ? shared.pixel(Math.floor(shared.width * 0.3), Math.floor(shared.height * 0.097)) : [];
+  check(shared && shared.width === shotEvent.width && shared.height === shotEvent.height && isBarGreen(levelBar),
+    `the level's end is captured for sharing (${shared ? `${shared.width}x${shared.height}` : read}, level bar ${levelBar.join(',')})`);
 
   // Sharing from the end of the level: Chromium on Linux has no share sheet, so the text goes to the
   // clipboard (granted here, as a player's click would).
