@@ -14,6 +14,7 @@
 #include "engine/render/builtin_assets.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/png_file_writer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
@@ -213,6 +214,46 @@ TEST_F(RenderFrames, CaptureMatchesWhatWasDrawn) {
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+  std::filesystem::remove_all(dir);
+}
+
+// Off the frame, the picture is copied on the GPU and taken in a later frame: it is still the
+// frame that asked for it, not the one drawn when the copy is taken.
+TEST_F(RenderFrames, OffFrameCaptureIsTheFrameThatAskedForIt) {
+  Scene& scene = engine_->activeScene();
+  Camera& cam = AddCamera({0, 0, 6}, {0, 0, 0});
+  cam.backgroundColor = glm::vec4(0.1f, 0.1f, 0.1f, 1);
+  auto material = Unlit({1, 0.5f, 0, 1});
+  Quad(scene, {-1.5f, 1.5f, 0}, {2, 2, 1}, material);
+  render_->SetOffFrameWriter(MakeThreadedPngWriter());
+  Frames(1);
+  const auto dir = std::filesystem::temp_directory_path() / ("qm_offframe_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "Screenshot.png").string();
+  const CaptureResult r = render_->CaptureScreenOffFrame(path);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.width, kWidth);
+  EXPECT_EQ(r.height, kHeight);
+  material->SetColor(glm::vec4(0, 1, 0, 1));
+  for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) {
+    Frames(1);
+    ::usleep(2000);
+  }
+  int w = 0, h = 0, channels = 0;
+  unsigned char* png = stbi_load(path.c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(png, nullptr) << "no picture written";
+  ASSERT_EQ(w, kWidth);
+  ASSERT_EQ(h, kHeight);
+  // The quad top left, the right way up; the later frame has it green.
+  const glm::vec3 quad = cam.WorldToScreenPoint({-1.5f, 1.5f, 0}, {kWidth, kHeight});
+  const auto at = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)) * 3;
+    return glm::u8vec3(png[i], png[i + 1], png[i + 2]);
+  };
+  EXPECT_LE(ColorDistance(at(int(quad.x), int(quad.y)), {1, 0.5f, 0, 1}), 2);
+  EXPECT_LE(ColorDistance(at(int(quad.x), kHeight - 1 - int(quad.y)), {0.1f, 0.1f, 0.1f, 1}), 2);
+  EXPECT_LE(ColorDistance(Screen().At(int(quad.x), int(quad.y)), {0, 1, 0, 1}), 2);
+  stbi_image_free(png);
   std::filesystem::remove_all(dir);
 }
 

@@ -51,6 +51,13 @@ class RenderBackend {
   virtual void Draw(const RenderFrame& frame) = 0;
   // The game's screen of the last drawn frame, rows top to bottom. False when unreadable.
   virtual bool ReadScreen(ScreenPixels& out) = 0;
+  // The same without waiting for the GPU: StartScreenRead queues the copy of the last drawn
+  // frame's screen and returns at once (false where the backend cannot, or one is still being
+  // read: then ReadScreen); TakeScreenRead, in a later frame, fills `out` once the GPU has written
+  // the copy and never waits.
+  virtual bool StartScreenRead() { return false; }
+  enum class ReadState { kNone, kPending, kReady, kFailed };
+  virtual ReadState TakeScreenRead(ScreenPixels& /*out*/) { return ReadState::kNone; }
   virtual BackendStats stats() const = 0;
   // The drawing context went away with every object in it (a browser's lost WebGL context):
   // forget them without deleting anything. Nothing is drawn or read until RestoreContext.

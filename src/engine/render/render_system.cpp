@@ -69,6 +69,7 @@ void RenderSystem::BuildPass(const Camera& camera, CameraPass& pass) {
 }
 
 void RenderSystem::Render() {
+  TakeScreenRead();
   TraceFinishedWrites();
   stats_ = RenderStats{};
   FrameStats::PartClock clock;
@@ -117,6 +118,7 @@ void RenderSystem::OnContextLost() {
   if (contextLost_) return;
   contextLost_ = true;
   if (backend_) backend_->LoseContext();
+  if (!screenReadPath_.empty()) TraceFailedScreenRead();
 }
 
 bool RenderSystem::OnContextRestored(std::string& error) {
@@ -156,6 +158,15 @@ CaptureResult RenderSystem::CaptureScreenOffFrame(const std::string& path) {
     r.ok = true;
     return r;
   }
+  // Copied on the GPU and taken in a later frame once written: reading it here would wait for
+  // the frame to be drawn (25-55 ms for 1080x1920 under a software rasteriser).
+  if (backend_ && !contextLost_ && screenReadPath_.empty() && backend_->StartScreenRead()) {
+    screenReadPath_ = path;
+    r.width = target_.screenRect.z;
+    r.height = target_.screenRect.w;
+    r.ok = true;
+    return r;
+  }
   if (!ReadScreen(capture_)) {
     r.error = "nothing rendered to capture";
     return r;
@@ -165,6 +176,29 @@ CaptureResult RenderSystem::CaptureScreenOffFrame(const std::string& path) {
   offFrameWriter_->Write(capture_, path);
   r.ok = true;
   return r;
+}
+
+void RenderSystem::TakeScreenRead() {
+  if (screenReadPath_.empty() || !backend_ || contextLost_) return;
+  switch (backend_->TakeScreenRead(capture_)) {
+    case RenderBackend::ReadState::kPending:
+      return;
+    case RenderBackend::ReadState::kReady:
+      offFrameWriter_->Write(capture_, screenReadPath_);
+      screenReadPath_.clear();
+      return;
+    case RenderBackend::ReadState::kNone:
+    case RenderBackend::ReadState::kFailed:
+      TraceFailedScreenRead();
+      return;
+  }
+}
+
+void RenderSystem::TraceFailedScreenRead() {
+  if (Trace::Enabled()) {
+    TraceLine("screenshot").Add("path", screenReadPath_).Add("ok", false).Add("error", "the screen could not be read").Emit();
+  }
+  screenReadPath_.clear();
 }
 
 void RenderSystem::TraceFinishedWrites() {

@@ -66,8 +66,9 @@ class RenderSystem : public EngineSystem {
   // ReadScreen, then a PNG at `path` via a temporary file; adds "screenshot" to the trace.
   CaptureResult CaptureScreen(const std::string& path);
   // The same with the encoding and writing left to the off-frame writer, if one is set (else as
-  // CaptureScreen): `ok` then means the pixels were read and handed over; the "screenshot" trace
-  // line comes once the file is written (a failure too, with "ok": false).
+  // CaptureScreen): `ok` then means the pixels are on their way to the writer (a GPU backend's
+  // copy is taken in a later frame, once written); the "screenshot" trace line comes once the
+  // file is written (a failure too, with "ok": false).
   CaptureResult CaptureScreenOffFrame(const std::string& path);
   void SetOffFrameWriter(std::unique_ptr<PngFileWriter> writer) { offFrameWriter_ = std::move(writer); }
 
@@ -78,6 +79,9 @@ class RenderSystem : public EngineSystem {
  private:
   void BuildPass(const class Camera& camera, CameraPass& pass);
   void TraceFinishedWrites();
+  // A screen read started by CaptureScreenOffFrame, handed to the writer once the GPU has done it.
+  void TakeScreenRead();
+  void TraceFailedScreenRead();
 
   std::unique_ptr<RenderBackend> backend_;
   RenderTarget target_;
@@ -91,6 +95,7 @@ class RenderSystem : public EngineSystem {
   RenderStats stats_;
   ScreenPixels capture_;
   std::unique_ptr<PngFileWriter> offFrameWriter_;
+  std::string screenReadPath_;  // where the screen read under way goes; empty: none
   bool contextLost_ = false;
 };
 

@@ -59,6 +59,8 @@ class GlBackend final : public RenderBackend {
 
   void Draw(const RenderFrame& frame) override;
   bool ReadScreen(ScreenPixels& out) override;
+  bool StartScreenRead() override;
+  ReadState TakeScreenRead(ScreenPixels& out) override;
   BackendStats stats() const override { return stats_; }
   void LoseContext() override;
   bool RestoreContext(std::string& error) override;
@@ -89,9 +91,32 @@ class GlBackend final : public RenderBackend {
   bool lastDrewScene_ = false;  // the last frame drew a camera's pass
   BackendStats stats_;
   std::vector<std::uint8_t> readback_;
+  // The screen read under way (StartScreenRead): its pixel buffer, the fence behind its copy and
+  // the rectangle copied.
+  GLuint readBuffer_ = 0;
+  GLsync readFence_ = nullptr;
+  glm::ivec4 readRect_{0};
 };
 
+// GL rows run bottom to top; pictures run top to bottom. Alpha is dropped.
+void FlipToRgb(const std::uint8_t* rgba, int width, int height, ScreenPixels& out) {
+  out.width = width;
+  out.height = height;
+  ResizeBytes(out.rgb, static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* src = rgba + static_cast<std::size_t>(height - 1 - y) * width * 4;
+    std::uint8_t* dst = out.rgb.data() + static_cast<std::size_t>(y) * width * 3;
+    for (int x = 0; x < width; ++x) {
+      dst[x * 3 + 0] = src[x * 4 + 0];
+      dst[x * 3 + 1] = src[x * 4 + 1];
+      dst[x * 3 + 2] = src[x * 4 + 2];
+    }
+  }
+}
+
 GlBackend::~GlBackend() {
+  if (readFence_) glDeleteSync(readFence_);
+  glDeleteBuffers(1, &readBuffer_);
   DeletePrograms(programs_);
   glDeleteBuffers(1, &instanceBuffer_);
   glDeleteVertexArrays(1, &emptyVao_);
@@ -106,7 +131,8 @@ void GlBackend::LoseContext() {
   *alive_ = false;
   alive_ = std::make_shared<bool>(true);
   programs_ = gl::Programs{};
-  instanceBuffer_ = emptyVao_ = uiVao_ = uiVbo_ = uiIbo_ = whiteTexture_ = 0;
+  instanceBuffer_ = emptyVao_ = uiVao_ = uiVbo_ = uiIbo_ = whiteTexture_ = readBuffer_ = 0;
+  readFence_ = nullptr;
   instanceCapacity_ = uiVboCapacity_ = uiIboCapacity_ = 0;
   drewFrame_ = false;
 }
@@ -469,21 +495,53 @@ bool GlBackend::ReadScreen(ScreenPixels& out) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(r.x, r.y, r.z, r.w, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
   if (glGetError() != GL_NO_ERROR) return false;
-  out.width = r.z;
-  out.height = r.w;
-  ResizeBytes(out.rgb, static_cast<std::size_t>(r.z) * r.w * 3);
-  // GL rows run bottom to top; pictures run top to bottom. Alpha is dropped.
-  for (int y = 0; y < r.w; ++y) {
-    const std::uint8_t* src = readback_.data() + static_cast<std::size_t>(r.w - 1 - y) * r.z * 4;
-    std::uint8_t* dst = out.rgb.data() + static_cast<std::size_t>(y) * r.z * 3;
-    for (int x = 0; x < r.z; ++x) {
-      dst[x * 3 + 0] = src[x * 4 + 0];
-      dst[x * 3 + 1] = src[x * 4 + 1];
-      dst[x * 3 + 2] = src[x * 4 + 2];
-    }
-  }
+  FlipToRgb(readback_.data(), r.z, r.w, out);
   return true;
 }
+
+// The browser's page reads its canvas itself (web_png_writer.cpp), and WebGL has no buffer mapping.
+#ifdef __EMSCRIPTEN__
+bool GlBackend::StartScreenRead() { return false; }
+RenderBackend::ReadState GlBackend::TakeScreenRead(ScreenPixels& /*out*/) { return ReadState::kNone; }
+#else
+bool GlBackend::StartScreenRead() {
+  if (!drewFrame_ || readFence_) return false;
+  const glm::ivec4 r = lastTarget_.screenRect;
+  if (r.z <= 0 || r.w <= 0) return false;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  if (!readBuffer_) glGenBuffers(1, &readBuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, lastTarget_.framebuffer);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
+  glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(r.z) * r.w * 4, nullptr, GL_STREAM_READ);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(r.x, r.y, r.z, r.w, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) return false;
+  readFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (!readFence_) return false;
+  glFlush();  // so the fence can signal without a later frame's commands
+  readRect_ = r;
+  return true;
+}
+
+RenderBackend::ReadState GlBackend::TakeScreenRead(ScreenPixels& out) {
+  if (!readFence_) return ReadState::kNone;
+  const GLenum wait = glClientWaitSync(readFence_, 0, 0);
+  if (wait == GL_TIMEOUT_EXPIRED) return ReadState::kPending;
+  glDeleteSync(readFence_);
+  readFence_ = nullptr;
+  if (wait == GL_WAIT_FAILED) return ReadState::kFailed;
+  const glm::ivec4 r = readRect_;
+  const auto bytes = static_cast<GLsizeiptr>(r.z) * r.w * 4;
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
+  const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
+  if (mapped) FlipToRgb(static_cast<const std::uint8_t*>(mapped), r.z, r.w, out);
+  const bool unmapped = mapped && glUnmapBuffer(GL_PIXEL_PACK_BUFFER) == GL_TRUE;
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  return unmapped ? ReadState::kReady : ReadState::kFailed;
+}
+#endif
 
 }  // namespace
 
