@@ -46,8 +46,9 @@ class LoadingManager : public Component {
   static const std::string& TargetScene();
 
   // What each of the progress frames spends baking the glyphs of the target scene's views (the
-  // loading view may take a slow phone's frame up to 100 ms).
-  static constexpr std::chrono::microseconds kBakeAheadBudget{25000};
+  // loading view may take a slow phone's frame up to 100 ms, and the frame then sends what was
+  // baked to the GPU, which takes about as long again); what is left is baked in the scene.
+  static constexpr std::chrono::microseconds kBakeAheadBudget{12000};
 
   // 0.02 more every 0.01 s of scaled time (at least a frame each) while below 0.95, then the
   // asynchronous load, checked once a frame. The progress frames bake ahead. A target that is not a registered scene loads "Home".
