@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/core/engine.h"
+#include "engine/core/frame_clock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_system.h"
@@ -47,6 +48,11 @@ std::span<const ViewType> ViewsOfScene(std::string_view sceneName) {
 }
 
 void ViewsAheadBaker::Update() {
+  if (FrameClock::SinceStart() >= kPutOffAfter && putOff_ < kPutOffAtMost) {
+    ++putOff_;
+    return;
+  }
+  putOff_ = 0;
   std::array<const GameObject*, 4> roots{};
   UiSystem* ui = UiSystem::Current();
   const Scene* scene = gameObject().scene();

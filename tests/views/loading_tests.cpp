@@ -3,6 +3,8 @@
 // up until the loading view opens, and the target scene loaded afterwards.
 #include <array>
 #include <chrono>
+#include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "engine/ui/image.h"
@@ -101,6 +103,24 @@ TEST_F(PlayOpenedAtOnce, ItsViewsAreBakedAheadDuringPlay) {
     EXPECT_TRUE(image->sprite()->painted()) << image->gameObject().name();
   }
   EXPECT_GT(pictures, 0);
+}
+
+// Frames whose work is long before the baker's turn (here a slow input poll) leave their slices to
+// later frames, eight in a row at most: the ninth bakes all the same.
+TEST_F(PlayOpenedAtOnce, LongFramesPutTheBakingOffAFewFramesAtMost) {
+  struct SlowFrames : EngineSystem {
+    void PollInput() override { std::this_thread::sleep_for(ViewsAheadBaker::kPutOffAfter + std::chrono::milliseconds(2)); }
+  } slow;
+  RegisterScenes(false);
+  engine.LoadSceneNow("Ingame");
+  engine.InsertSystemBefore(slow, input);
+  Frames(1);  // its drawing bakes what the play view shows
+  const std::uint64_t before = ui.atlas().revision();
+  Frames(ViewsAheadBaker::kPutOffAtMost - 1);
+  EXPECT_EQ(ui.atlas().revision(), before) << "a long frame baked";
+  Frames(1);
+  EXPECT_NE(ui.atlas().revision(), before) << "the baking never came";
+  engine.RemoveSystem(slow);
 }
 
 TEST_F(ViewsTest, ASecondLoadStartsTheBarEmptyAndTheTextAtTheLastValue) {

@@ -6,14 +6,17 @@
 //     the frame that drew it, on a fresh profile and then from the service worker's cache; steps
 //     has each file's arrival and the page's own marks;
 //   the game's own frame_stats lines for a session of LEVELS levels played by the bot (?autoplay=1).
-// Usage: node --experimental-websocket tests/web/phone_profile.mjs BUILD_DIR [LEVELS]
+//   With `home` after LEVELS the session opens on Home and taps its play button (Home, the Loading
+//   scene and level 1 in the first level's report) instead of opening straight into play.
+// Usage: node --experimental-websocket tests/web/phone_profile.mjs BUILD_DIR [LEVELS] [home]
 import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import { launchBrowser, removeProfile, serveFolder } from './cdp.mjs';
 
-const [buildDir, levelsArg = '5'] = process.argv.slice(2);
+const [buildDir, levelsArg = '5', openArg = ''] = process.argv.slice(2);
+const fromHome = openArg === 'home';
 if (!buildDir) {
   console.error('usage: phone_profile.mjs BUILD_DIR [LEVELS]');
   process.exit(2);
@@ -75,13 +78,23 @@ try {
   // The session: the bot plays on from level 1; the driver only closes an ad (the game stands
   // still under it, bot included).
   const from = timed.length;
-  if (levels > 0) await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1&autoplay=1&scene=Ingame&seed=7` });
+  const scene = fromHome ? '' : '&scene=Ingame';
+  if (levels > 0) await page.send('Page.navigate', { url: `${server.url}/index.html?trace=1&autoplay=1${scene}&seed=7` });
+  let played = !fromHome;
   const end = Date.now() + 600000;
   while (timed.slice(from).filter((t) => t.e.event === 'frame_stats' && t.e.at === 'level_end').length < levels) {
     if (Date.now() > end) throw new Error('the session did not finish');
     const close = await page.evaluate('typeof Module !== "undefined" && Module.qmFindElement ? Module.qmFindElement("AdCloseButton") : null')
       .catch(() => null);
     if (close) await page.tap(close[0], close[1]);
+    if (!played) {
+      const play = await page.evaluate('typeof Module !== "undefined" && Module.qmFindElement ? Module.qmFindElement("PlayButton") : null')
+        .catch(() => null);
+      if (play) {
+        await page.tap(play[0], play[1]);
+        played = true;
+      }
+    }
     await sleep(500);
   }
   for (const t of timed.slice(from)) if (t.e.event === 'frame_stats') report(t.e);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/frame_clock.h"
 #include "engine/core/frame_stats.h"
 #include "engine/core/trace.h"
 
@@ -48,6 +49,7 @@ void Engine::InsertSystemBefore(EngineSystem& system, const EngineSystem& before
 }
 
 void Engine::RunFrame(double realDelta) {
+  FrameClock::MarkStart();
   realTime_ += realDelta;
   routines_.realTime = realTime_;
 

@@ -130,6 +130,12 @@ const BakedGlyph& GlyphCache::Get(FontStyle style, int pixelSize, int glyph) {
   return pos->second;
 }
 
+bool GlyphCache::Baked(FontStyle style, int pixelSize, int glyph) {
+  pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+  const auto it = baked_.find(KeyOf(style, pixelSize, glyph));
+  return it != baked_.end() && it->second.ok;
+}
+
 bool GlyphCache::BakeAhead(FontStyle style, int pixelSize, int glyph, int rows) {
   Font* f = font(style);
   if (!f) return true;

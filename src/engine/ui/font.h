@@ -80,6 +80,8 @@ class GlyphCache {
   // Bakes a glyph ahead of its first use if it is not in yet, within the atlas's first `rows`
   // rows; false when it does not fit there (the atlas is not marked full for it).
   bool BakeAhead(FontStyle style, int pixelSize, int glyph, int rows);
+  // Whether that glyph is baked already (BakeAhead would do nothing).
+  bool Baked(FontStyle style, int pixelSize, int glyph);
 
  private:
   std::uint64_t KeyOf(FontStyle style, int pixelSize, int glyph);

@@ -64,8 +64,17 @@ void GlyphWarmer::GlyphsOf(const Item& item, float scale) {
   glyphs_.erase(std::unique(glyphs_.begin(), glyphs_.end()), glyphs_.end());
 }
 
+std::chrono::microseconds GlyphWarmer::GlyphCost() const {
+  const double side = static_cast<double>(pixelSize_);
+  return std::chrono::microseconds(static_cast<std::int64_t>(glyphUsPerPixel_ * side * side));
+}
+
 bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasViewport& viewport,
                        std::chrono::microseconds budget, SpritesAhead sprites) {
+  using std::chrono::duration_cast;
+  using std::chrono::microseconds;
+  using std::chrono::steady_clock;
+  const auto start = steady_clock::now();
   const bool same = std::equal(roots.begin(), roots.end(), roots_.begin(), roots_.end()) && sprites == spritesAhead_ &&
                     viewport.scale == scale_ && atlas_.generation() == generation_;
   if (same && (done_ || !roomLeft_)) return false;
@@ -88,7 +97,6 @@ bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasVie
     done_ = false;
   }
   if (next_ < items_.size()) GlyphsOf(items_[next_], scale_);
-  const auto start = std::chrono::steady_clock::now();
   bool first = true;
   while (roomLeft_ && next_ < items_.size()) {
     if (nextGlyph_ >= glyphs_.size()) {
@@ -96,21 +104,33 @@ bool GlyphWarmer::Bake(std::span<const GameObject* const> roots, const CanvasVie
       nextGlyph_ = 0;
       continue;
     }
-    if (!first && std::chrono::steady_clock::now() - start >= budget) return true;
+    const Text& text = *items_[next_].text;
+    const int glyph = glyphs_[nextGlyph_];
+    if (cache_.Baked(text.fontStyle, pixelSize_, glyph)) {
+      ++nextGlyph_;
+      continue;
+    }
+    const auto before = steady_clock::now();
+    if (!first && before - start + GlyphCost() >= budget) return true;
     first = false;
-    roomLeft_ = cache_.BakeAhead(items_[next_].text->fontStyle, pixelSize_, glyphs_[nextGlyph_], rows_);
+    roomLeft_ = cache_.BakeAhead(text.fontStyle, pixelSize_, glyph, rows_);
+    // Small glyphs' cost is mostly overhead; the large ones are the ones to foresee.
+    if (pixelSize_ >= kMeasuredGlyphPixels) {
+      const double us = static_cast<double>(duration_cast<microseconds>(steady_clock::now() - before).count());
+      glyphUsPerPixel_ = us / (static_cast<double>(pixelSize_) * static_cast<double>(pixelSize_));
+    }
     ++nextGlyph_;
   }
   while (roomLeft_ && nextImage_ < images_.size()) {
     const Sprite& sprite = *images_[nextImage_];
     if (!sprites_.Placed(sprite) && (sprites == SpritesAhead::kPaint || sprite.painted())) {
-      const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+      const auto spent = duration_cast<microseconds>(steady_clock::now() - start);
       if (!first && spent >= budget) return true;
       first = false;
       FrameStats::Note("sprite_ahead");
       // An icon is painted a band of rows at a time (a whole one is tens of milliseconds on a
       // slow phone); the rest of it in the next call.
-      if (PaintIconAhead(sprite, std::max(budget - spent, std::chrono::microseconds(1)))) return true;
+      if (PaintIconAhead(sprite, std::max(budget - spent, microseconds(1)))) return true;
       // A sprite that does not fit leaves the rest to try: a smaller one may.
       (void)sprites_.PlaceAhead(sprite, rows_);
     }

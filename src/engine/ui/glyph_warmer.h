@@ -34,11 +34,15 @@ class GlyphWarmer {
  public:
   // The share of the atlas's largest height that baking ahead may fill.
   static constexpr float kAtlasShare = 0.75f;
+  // Glyphs from this size on set the expected cost of the next ones.
+  static constexpr int kMeasuredGlyphPixels = 32;
 
   GlyphWarmer(GlyphCache& glyphs, UiAtlas& atlas, SpriteAtlasCache& sprites);
 
-  // Bakes for about `budget` (at least one glyph or sprite) the glyphs and sprites of the texts under `roots`; true while
-  // some are left. The roots must be alive for the call only; progress is kept between calls with
+  // Bakes for about `budget` (at least one glyph or sprite) the glyphs and sprites of the texts
+  // under `roots`; true while some are left. Listing the trees counts in
+  // the budget, and a glyph whose bake looks longer than what is left (its size by the cost of the
+  // last large one) waits for the next call. The roots must be alive for the call only; progress is kept between calls with
   // the same roots, and starts over when the roots, the canvas scale or the atlas's generation
   // change. Stops early, until the atlas is emptied, when the share it may fill is used up.
   bool Bake(std::span<const GameObject* const> roots, const CanvasViewport& viewport,
@@ -52,6 +56,8 @@ class GlyphWarmer {
   void Collect(const GameObject& object, const UiRect& parent, const CanvasViewport& viewport);
   // An item's glyphs at their bake size into glyphs_ and pixelSize_ (none: nothing to bake).
   void GlyphsOf(const Item& item, float scale);
+  // What baking one glyph at pixelSize_ is expected to take, from the last large one's cost.
+  std::chrono::microseconds GlyphCost() const;
 
   GlyphCache& cache_;
   UiAtlas& atlas_;
@@ -69,6 +75,7 @@ class GlyphWarmer {
   bool roomLeft_ = true;
   bool done_ = false;
   int pixelSize_ = 0;
+  double glyphUsPerPixel_ = 0.0;  // a baked glyph's time by its size squared; 0 until measured
   TextLayout layout_;
   std::vector<int> glyphs_;
 };
