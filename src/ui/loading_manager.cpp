@@ -48,11 +48,7 @@ std::span<const ViewType> ViewsOfScene(std::string_view sceneName) {
 }
 
 void ViewsAheadBaker::Update() {
-  if (FrameClock::SinceStart() >= kPutOffAfter && putOff_ < kPutOffAtMost) {
-    ++putOff_;
-    return;
-  }
-  putOff_ = 0;
+  if (!wait_.Due(FrameClock::SinceStart())) return;
   std::array<const GameObject*, 4> roots{};
   UiSystem* ui = UiSystem::Current();
   const Scene* scene = gameObject().scene();

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/frame_clock.h"
 #include "ui/view_type.h"
 
 namespace Quillmoor {
@@ -36,7 +37,7 @@ class ViewsAheadBaker : public Component {
   void Update() override;
 
  private:
-  int putOff_ = 0;
+  FrameClock::LighterFrameWait wait_{kPutOffAfter, kPutOffAtMost};
 };
 
 class LoadingManager : public Component {

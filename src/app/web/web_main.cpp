@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "app/web/web_game.h"
+#include "engine/core/frame_clock.h"
 #include "engine/core/frame_stats.h"
 #include "engine/core/spare_time.h"
 #include "engine/ui/icons.h"
@@ -56,14 +58,17 @@ double g_lastWork = 0.0;
 
 // No worker paints the icons ahead here: a band of rows a call (a few milliseconds) from the second
 // frame on, and as many as fit in a few frames' time while the loading view waits for the download,
-// so Home and the views shown later do not wait for their pictures. A frame whose own work has
-// already taken kIconPaintUntilMs leaves its band to a later one, unless that many frames in a row
-// have: a burst of smashing is heavy for a second or two, and the bands must still come. The
-// start's steps wait for the bands, so its frames never put them off.
+// so Home and the views shown later do not wait for their pictures. In play a frame whose own work
+// has already taken 22 ms leaves its band to a later one, eight frames in a row at most: a burst of
+// smashing is heavy for a second or two, and the bands must still come. The start's steps wait for
+// the bands, so its frames never put them off.
 bool g_iconsToPaint = true;
-int g_iconBandsPutOff = 0;
-constexpr double kIconPaintUntilMs = 22.0;
-constexpr int kIconBandsPutOffAtMost = 8;
+Quillmoor::FrameClock::LighterFrameWait g_iconBandWait{std::chrono::microseconds(22000), 8};
+
+std::chrono::steady_clock::duration SinceFrameStart(double startMs) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double, std::milli>(emscripten_get_now() - startMs));
+}
 // The start's frames (the loading view, through the frame that opened the first scene) get a
 // report of their own, so a level's figures are the level's.
 bool g_reportStart = false;
@@ -101,11 +106,7 @@ void RunFrame(void*) {
     g_reportStart = true;
   }
   Quillmoor::FrameStats::PartClock clock;
-  const bool heavy = g_game->started() && emscripten_get_now() - start >= kIconPaintUntilMs;
-  if (heavy && g_iconsToPaint && g_iconBandsPutOff < kIconBandsPutOffAtMost) {
-    ++g_iconBandsPutOff;
-  } else if (!first && g_iconsToPaint) {
-    g_iconBandsPutOff = 0;
+  if (!first && g_iconsToPaint && (!g_game->started() || g_iconBandWait.Due(SinceFrameStart(start)))) {
     Quillmoor::FrameStats::Note("icon_paint");
     g_iconsToPaint = Quillmoor::PaintNextIcon();
     while (g_iconsToPaint && g_game->WaitingForContent() && emscripten_get_now() - start < kWaitingPaintMs) {

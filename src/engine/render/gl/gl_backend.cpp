@@ -59,8 +59,10 @@ class GlBackend final : public RenderBackend {
 
   void Draw(const RenderFrame& frame) override;
   bool ReadScreen(ScreenPixels& out) override;
+#ifndef __EMSCRIPTEN__  // the browser's page reads its canvas itself, and WebGL maps no buffers
   bool StartScreenRead() override;
   ReadState TakeScreenRead(ScreenPixels& out) override;
+#endif
   BackendStats stats() const override { return stats_; }
   void LoseContext() override;
   bool RestoreContext(std::string& error) override;
@@ -499,11 +501,7 @@ bool GlBackend::ReadScreen(ScreenPixels& out) {
   return true;
 }
 
-// The browser's page reads its canvas itself (web_png_writer.cpp), and WebGL has no buffer mapping.
-#ifdef __EMSCRIPTEN__
-bool GlBackend::StartScreenRead() { return false; }
-RenderBackend::ReadState GlBackend::TakeScreenRead(ScreenPixels& /*out*/) { return ReadState::kNone; }
-#else
+#ifndef __EMSCRIPTEN__
 bool GlBackend::StartScreenRead() {
   if (!drewFrame_ || readFence_) return false;
   const glm::ivec4 r = lastTarget_.screenRect;
