@@ -9,7 +9,8 @@
 //   With `home` after LEVELS the session opens on Home and taps its play button (Home, the Loading
 //   scene and level 1 in the first level's report) instead of opening straight into play.
 // Usage: node --experimental-websocket tests/web/phone_profile.mjs BUILD_DIR [LEVELS] [home]
-import { mkdtempSync } from 'node:fs';
+// With QM_SESSION_TRACE=FILE the session's trace lines are written to FILE as well.
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -98,6 +99,10 @@ try {
     await sleep(500);
   }
   for (const t of timed.slice(from)) if (t.e.event === 'frame_stats') report(t.e);
+  // The session's whole trace, to see what came around a heavy frame.
+  if (process.env.QM_SESSION_TRACE) {
+    writeFileSync(process.env.QM_SESSION_TRACE, timed.slice(from).map((t) => JSON.stringify(t.e)).join('\n') + '\n');
+  }
 } finally {
   await browser.close();
   await server.close();

@@ -16,6 +16,7 @@
 #include "engine/core/frame_stats.h"
 #include "engine/core/spare_time.h"
 #include "engine/ui/icons.h"
+#include "platform/web/web_png_writer.h"
 #include "platform/web/web_storage.h"
 #include "platform/web/web_trace.h"
 
@@ -103,6 +104,7 @@ void RunFrame(void*) {
       performance.mark('qm-first-scene-drawn');
       if (Module.qmStarted) Module.qmStarted();
     });
+    Quillmoor::WarmUpWebScreenCapture();
     g_reportStart = true;
   }
   Quillmoor::FrameStats::PartClock clock;

@@ -57,11 +57,69 @@ EM_JS(void, qm_png_write, (const std::uint8_t* rgba, int width, int height, cons
     done(false, "cannot encode the screenshot: " + e.message);
   }
 });
-// The game's rectangle of the canvas, read into a pixel buffer before this frame is shown (the
-// drawing buffer still holds it) and taken from there once the GPU has written it: a copy of the
-// canvas itself (createImageBitmap) waits for the GPU to finish the frame, 40-100 ms at a phone's
-// pace. Encoded away from the page's thread. Without WebGL2's fences, the canvas copy.
-EM_JS(int, qm_png_capture, (int x, int yFromBottom, int yFromTop, int width, int height, const char* pathPtr, int id), {
+// Made ready in a quiet moment after the start: a worker that encodes the share picture (drawing
+// and encoding it here held the page for 100-250 ms at a phone's pace) and the browser's first
+// copy of the canvas (about 100 ms once, the later ones a few). Made from a blob, so an offline
+// start has it too; until it answers, pictures are encoded on this thread.
+EM_JS(void, qm_png_warm_up, (), {
+  if (Module.qmPngEncoder !== undefined) return;
+  Module.qmPngEncoder = null;
+  const later = typeof requestIdleCallback !== "undefined" ? (f) => requestIdleCallback(f, { timeout: 3000 })
+                                                           : (f) => setTimeout(f, 1000);
+  later(() => {
+    try {
+      const source = `postMessage({ ready: typeof OffscreenCanvas !== "undefined" });
+        onmessage = async (e) => {
+          const m = e.data;
+          try {
+            const canvas = new OffscreenCanvas(m.bitmap.width, m.bitmap.height);
+            canvas.getContext("2d", { alpha: false }).drawImage(m.bitmap, 0, 0);
+            m.bitmap.close();
+            const bytes = await (await canvas.convertToBlob({ type: "image/png" })).arrayBuffer();
+            postMessage({ id: m.id, bytes: bytes }, [bytes]);
+          } catch (err) {
+            postMessage({ id: m.id, error: String((err && err.message) || err) });
+          }
+        };`;
+      const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+      const worker = new Worker(url);
+      URL.revokeObjectURL(url);
+      const waiting = new Map();
+      let next = 0;
+      const encode = (bitmap) => new Promise((resolve, reject) => {
+        const id = ++next;
+        waiting.set(id, { resolve: resolve, reject: reject });
+        worker.postMessage({ "id": id, "bitmap": bitmap }, [bitmap]);
+      });
+      worker.onmessage = (e) => {
+        const m = e.data;
+        if (m["ready"] !== undefined) {
+          if (m["ready"]) Module.qmPngEncoder = encode;
+          return;
+        }
+        const w = waiting.get(m["id"]);
+        if (!w) return;
+        waiting.delete(m["id"]);
+        if (m["error"] !== undefined) w.reject(new Error(m["error"]));
+        else w.resolve(m["bytes"]);
+      };
+      worker.onerror = (e) => {
+        e.preventDefault();
+        Module.qmPngEncoder = null;
+        for (const w of waiting.values()) w.reject(new Error("the encoder stopped: " + e.message));
+        waiting.clear();
+      };
+    } catch (e) {
+      Module.qmPngEncoder = null;
+    }
+    if (typeof createImageBitmap !== "undefined" && Module.canvas) {
+      createImageBitmap(Module.canvas, 0, 0, 1, 1).then((b) => b.close(), () => {});
+    }
+  });
+});
+// The game's rectangle of the canvas, copied by the browser at the end of the frame that asked
+// (the drawing buffer still holds it), then encoded by the worker above.
+EM_JS(int, qm_png_capture, (int x, int yFromTop, int width, int height, const char* pathPtr, int id), {
   if (typeof createImageBitmap === "undefined" || typeof OffscreenCanvas === "undefined" || !Module.canvas) return 0;
   const path = UTF8ToString(pathPtr);
   const done = (ok, why) => {
@@ -69,53 +127,21 @@ EM_JS(int, qm_png_capture, (int x, int yFromBottom, int yFromTop, int width, int
     stringToUTF8(text, p, n);
     _qm_web_png_written(id, ok ? 1 : 0, p);
   };
-  const encode = (bitmap) => {
+  const encodeHere = (bitmap) => {
     const canvas = new OffscreenCanvas(width, height);
     canvas.getContext("2d", { alpha: false }).drawImage(bitmap, 0, 0);
     bitmap.close();
-    return canvas.convertToBlob({ type: "image/png" });
+    return canvas.convertToBlob({ type: "image/png" }).then((b) => b.arrayBuffer());
   };
-  const write = (shot) => shot.then(encode).then((b) => b.arrayBuffer()).then((bytes) => {
-    const temp = path + ".tmp";
-    FS.writeFile(temp, new Uint8Array(bytes));
-    FS.rename(temp, path);
-    done(true);
-  }).catch((e) => done(false, "cannot capture the screen: " + e.message));
-  const gl = typeof GLctx !== "undefined" ? GLctx : null;
-  if (!gl || !gl.fenceSync) {
-    write(createImageBitmap(Module.canvas, x, yFromTop, width, height));
-    return 1;
-  }
-  const buffer = gl.createBuffer();
-  gl.bindBuffer(gl.PIXEL_PACK_BUFFER, buffer);
-  gl.bufferData(gl.PIXEL_PACK_BUFFER, width * height * 4, gl.STREAM_READ);
-  gl.readPixels(x, yFromBottom, width, height, gl.RGBA, gl.UNSIGNED_BYTE, 0);
-  gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
-  const fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
-  gl.flush();
-  write(new Promise((resolve, reject) => {
-    const poll = () => {
-      const status = gl.isContextLost() ? gl.WAIT_FAILED : gl.clientWaitSync(fence, 0, 0);
-      if (status === gl.TIMEOUT_EXPIRED) {
-        setTimeout(poll, 4);
-        return;
-      }
-      gl.deleteSync(fence);
-      if (status === gl.WAIT_FAILED) {
-        gl.deleteBuffer(buffer);
-        reject(new Error("the GPU did not finish the frame"));
-        return;
-      }
-      const pixels = new Uint8ClampedArray(width * height * 4);
-      gl.bindBuffer(gl.PIXEL_PACK_BUFFER, buffer);
-      gl.getBufferSubData(gl.PIXEL_PACK_BUFFER, 0, pixels);
-      gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
-      gl.deleteBuffer(buffer);
-      // GL's rows run bottom to top.
-      resolve(createImageBitmap(new ImageData(pixels, width, height), { imageOrientation: "flipY" }));
-    };
-    setTimeout(poll, 0);
-  }));
+  createImageBitmap(Module.canvas, x, yFromTop, width, height)
+    .then((bitmap) => (Module.qmPngEncoder ? Module.qmPngEncoder(bitmap) : encodeHere(bitmap)))
+    .then((bytes) => {
+      const temp = path + ".tmp";
+      FS.writeFile(temp, new Uint8Array(bytes));
+      FS.rename(temp, path);
+      done(true);
+    })
+    .catch((e) => done(false, "cannot capture the screen: " + e.message));
   return 1;
 });
 // clang-format on
@@ -149,7 +175,8 @@ class WebPngWriter final : public PngFileWriter {
     p.result.path = path;
     p.result.width = r.z;
     p.result.height = r.w;
-    if (!qm_png_capture(r.x, r.y, target.framebufferHeight - (r.y + r.w), r.z, r.w, path.c_str(), p.id)) return false;
+    qm_png_warm_up();
+    if (!qm_png_capture(r.x, target.framebufferHeight - (r.y + r.w), r.z, r.w, path.c_str(), p.id)) return false;
     Writes().push_back(std::move(p));
     return true;
   }
@@ -171,6 +198,8 @@ class WebPngWriter final : public PngFileWriter {
 }  // namespace
 
 std::unique_ptr<PngFileWriter> MakeWebPngWriter() { return std::make_unique<WebPngWriter>(); }
+
+void WarmUpWebScreenCapture() { qm_png_warm_up(); }
 
 }  // namespace Quillmoor
 

@@ -1,6 +1,7 @@
 // WebPngWriter: the share screenshot encoded by the browser (an OffscreenCanvas's convertToBlob,
-// or a canvas's toBlob), which does it away from the page's main thread; the bytes then go into
-// the file system by a temporary file and a rename.
+// or a canvas's toBlob). The screen's own pixels are read a slice a frame and encoded in a worker
+// of the page's, so no frame waits for them; the bytes then go into the file system by a temporary
+// file and a rename.
 #pragma once
 
 #include <memory>
@@ -10,5 +11,8 @@
 namespace Quillmoor {
 
 std::unique_ptr<PngFileWriter> MakeWebPngWriter();
+// Once the first scene is drawn: readies the worker and the browser's first canvas copy (about
+// 100 ms once at a phone's pace) in an idle moment, rather than in the frame of a level's end.
+void WarmUpWebScreenCapture();
 
 }  // namespace Quillmoor
