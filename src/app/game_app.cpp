@@ -11,6 +11,7 @@
 
 #include "app/game_composition.h"
 #include "app/paths.h"
+#include "builders/demo_scene.h"
 #include "builders/services_object.h"
 #include "designer_data/ad_data.h"
 #include "designer_data/designer_data.h"
@@ -19,6 +20,7 @@
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "engine/render/render_system.h"
+#include "meshes/tower_showcase.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/sdl_audio_device.h"
@@ -71,6 +73,10 @@ GameBackend DesktopBackend(const std::string& contentDir, const std::string& dat
   b.contentDir = contentDir;
   b.dataDir = dataDir;
   b.cacheDir = cacheDir;
+  b.registerExtraScenes = [](Engine& engine) {
+    RegisterDemoScene(engine);
+    RegisterShowcaseScene(engine);
+  };
   return b;
 }
 

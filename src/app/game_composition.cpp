@@ -15,7 +15,6 @@
 #include "app/http_system.h"
 #include "app/preference_system.h"
 #include "builders/ads_object.h"
-#include "builders/demo_scene.h"
 #include "builders/game_scenes.h"
 #include "builders/services_object.h"
 #include "builders/view_templates.h"
@@ -37,7 +36,6 @@
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_gallery.h"
 #include "gameplay/service_access.h"
-#include "meshes/tower_showcase.h"
 #include "platform/ads/simulated_ads.h"
 #include "platform/http/http_client.h"
 #include "progression/preference_keys.h"
@@ -283,8 +281,7 @@ bool GameComposition::RegisterScenes(std::vector<std::string>& problems) {
   }
   RegisterGameScenes(engine, scenes);
   if (p.backend.urlOpener) SetUrlOpener(p.backend.urlOpener);
-  RegisterDemoScene(engine);
-  RegisterShowcaseScene(engine);
+  if (p.backend.registerExtraScenes) p.backend.registerExtraScenes(engine);
   RegisterUiGalleryScene(engine);
 
   const std::string first = FirstScene();

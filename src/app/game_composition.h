@@ -61,6 +61,9 @@ struct GameBackend {
   SharePresenter sharePresenter;  // empty: the layer's own presentation
   UrlOpener urlOpener;            // empty: links are traced only
   std::string storeUrlFallback;   // the store page when the release names none (the browser: the page)
+  // Scenes beside the game's own that only this backend offers (the desktop's demo and tower
+  // showcase); the browser leaves them out, so its code does not carry them over a phone's line.
+  std::function<void(Engine&)> registerExtraScenes;
 };
 
 struct GameRunOptions {
