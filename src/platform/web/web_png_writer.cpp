@@ -57,10 +57,10 @@ EM_JS(void, qm_png_write, (const std::uint8_t* rgba, int width, int height, cons
     done(false, "cannot encode the screenshot: " + e.message);
   }
 });
-// Made ready in a quiet moment after the start: a worker that encodes the share picture (drawing
-// and encoding it here held the page for 100-250 ms at a phone's pace) and the browser's first
-// copy of the canvas (about 100 ms once, the later ones a few). Made from a blob, so an offline
-// start has it too; until it answers, pictures are encoded on this thread.
+// Made in a quiet moment after the start: a worker that encodes the share picture (drawing and
+// encoding it here held the page for 100-250 ms at a phone's pace). Made from a blob, so an
+// offline start has it too; until it answers, pictures are encoded on this thread. The page makes
+// the browser's first canvas copy while the code downloads (shell.html).
 EM_JS(void, qm_png_warm_up, (), {
   if (Module.qmPngEncoder !== undefined) return;
   Module.qmPngEncoder = null;
@@ -111,9 +111,6 @@ EM_JS(void, qm_png_warm_up, (), {
       };
     } catch (e) {
       Module.qmPngEncoder = null;
-    }
-    if (typeof createImageBitmap !== "undefined" && Module.canvas) {
-      createImageBitmap(Module.canvas, 0, 0, 1, 1).then((b) => b.close(), () => {});
     }
   });
 });

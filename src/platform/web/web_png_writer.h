@@ -11,8 +11,8 @@
 namespace Quillmoor {
 
 std::unique_ptr<PngFileWriter> MakeWebPngWriter();
-// Once the first scene is drawn: readies the worker and the browser's first canvas copy (about
-// 100 ms once at a phone's pace) in an idle moment, rather than in the frame of a level's end.
+// Once the first scene is drawn: makes the encoding worker in an idle moment, rather than in the
+// frame of a level's end.
 void WarmUpWebScreenCapture();
 
 }  // namespace Quillmoor
