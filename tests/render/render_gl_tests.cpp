@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <unistd.h>
@@ -268,6 +269,36 @@ TEST_F(RenderFrames, OffFrameCaptureIsTheFrameThatAskedForIt) {
   EXPECT_LE(ColorDistance(at(int(quad.x), int(quad.y)), {1, 0.5f, 0, 1}), 2);
   EXPECT_LE(ColorDistance(at(int(quad.x), kHeight - 1 - int(quad.y)), {0.1f, 0.1f, 0.1f, 1}), 2);
   EXPECT_LE(ColorDistance(Screen().At(int(quad.x), int(quad.y)), {0, 1, 0, 1}), 2);
+  stbi_image_free(png);
+  std::filesystem::remove_all(dir);
+}
+
+// Once the frame is over, what it was drawn from may be gone: a capture then reads the screen as
+// it is rather than drawing the frame again (a sanitizer build sees any use of the freed material).
+TEST_F(RenderFrames, OffFrameCaptureAfterTheFrameReadsTheScreen) {
+  Scene& scene = engine_->activeScene();
+  Camera& cam = AddCamera({0, 0, 6}, {0, 0, 0});
+  cam.backgroundColor = glm::vec4(0.1f, 0.1f, 0.1f, 1);
+  GameObject& quad = Quad(scene, {0, 0, 0}, {2, 2, 1}, Unlit({1, 0.5f, 0, 1}));
+  render_->SetOffFrameWriter(MakeThreadedPngWriter());
+  Frames(1);
+  Destroy(&quad);
+  Frames(1);  // drawn with the quad, which is freed at the frame's end
+  const ScreenPixels drawn = Screen();
+  const auto dir = std::filesystem::temp_directory_path() / ("qm_afterframe_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "Screenshot.png").string();
+  const CaptureResult r = render_->CaptureScreenOffFrame(path);
+  ASSERT_TRUE(r.ok) << r.error;
+  for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) {
+    Frames(1);
+    ::usleep(2000);
+  }
+  int w = 0, h = 0, channels = 0;
+  unsigned char* png = stbi_load(path.c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(png, nullptr) << "no picture written";
+  ASSERT_EQ(static_cast<std::size_t>(w) * h * 3, drawn.rgb.size());
+  EXPECT_EQ(std::memcmp(png, drawn.rgb.data(), drawn.rgb.size()), 0) << "the picture is not the screen";
   stbi_image_free(png);
   std::filesystem::remove_all(dir);
 }

@@ -116,14 +116,20 @@ class GlBackend final : public RenderBackend {
   GLuint readBuffer_ = 0;
   GLsync readFence_ = nullptr;
   glm::ivec2 readSize_{0};
+  // The read pixels turned into the picture a band of rows a frame (2 M pixels take 3-15 ms).
+  ScreenPixels reading_;
+  int rowsTaken_ = 0;
 };
 
-// GL rows run bottom to top; pictures run top to bottom. Alpha is dropped.
-void FlipToRgb(const std::uint8_t* rgba, int width, int height, ScreenPixels& out) {
+constexpr int kPixelsTakenPerFrame = 256 * 1024;
+
+// GL rows run bottom to top; pictures run top to bottom. Alpha is dropped. Picture rows
+// [first, end) only; `out` is sized for the whole picture.
+void FlipToRgb(const std::uint8_t* rgba, int width, int height, ScreenPixels& out, int first = 0, int end = -1) {
   out.width = width;
   out.height = height;
   ResizeBytes(out.rgb, static_cast<std::size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
+  for (int y = first; y < (end < 0 ? height : end); ++y) {
     const std::uint8_t* src = rgba + static_cast<std::size_t>(height - 1 - y) * width * 4;
     std::uint8_t* dst = out.rgb.data() + static_cast<std::size_t>(y) * width * 3;
     for (int x = 0; x < width; ++x) {
@@ -604,6 +610,7 @@ RenderBackend::ReadState GlBackend::TakeScreenRead(ScreenPixels& out) {
       if (glGetError() == GL_NO_ERROR) readFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
       queued = readFence_ != nullptr;
       if (queued) glFlush();
+      rowsTaken_ = 0;
     }
     glDeleteSync(copyFence_);
     copyFence_ = nullptr;
@@ -612,15 +619,29 @@ RenderBackend::ReadState GlBackend::TakeScreenRead(ScreenPixels& out) {
   if (!readFence_) return ReadState::kNone;
   const GLenum wait = glClientWaitSync(readFence_, 0, 0);
   if (wait == GL_TIMEOUT_EXPIRED) return ReadState::kPending;
-  glDeleteSync(readFence_);
-  readFence_ = nullptr;
-  if (wait == GL_WAIT_FAILED) return ReadState::kFailed;
+  const auto fail = [this] {
+    glDeleteSync(readFence_);
+    readFence_ = nullptr;
+    return ReadState::kFailed;
+  };
+  if (wait == GL_WAIT_FAILED) return fail();
+  // Mapping a buffer the GPU has written costs nothing, so each band maps it again.
   glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
   const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
-  if (mapped) FlipToRgb(static_cast<const std::uint8_t*>(mapped), readSize_.x, readSize_.y, out);
+  // In four bands at least, a small picture too.
+  const int band = std::min((readSize_.y + 3) / 4, std::max(1, kPixelsTakenPerFrame / readSize_.x));
+  const int end = std::min(readSize_.y, rowsTaken_ + band);
+  if (mapped) FlipToRgb(static_cast<const std::uint8_t*>(mapped), readSize_.x, readSize_.y, reading_, rowsTaken_, end);
   const bool unmapped = mapped && glUnmapBuffer(GL_PIXEL_PACK_BUFFER) == GL_TRUE;
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  return unmapped ? ReadState::kReady : ReadState::kFailed;
+  if (!unmapped) return fail();
+  rowsTaken_ = end;
+  if (rowsTaken_ < readSize_.y) return ReadState::kPending;
+  glDeleteSync(readFence_);
+  readFence_ = nullptr;
+  // Whole, it goes out at once: a capture asked for meanwhile may use `out`.
+  std::swap(out, reading_);
+  return ReadState::kReady;
 }
 #endif
 
