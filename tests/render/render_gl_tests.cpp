@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include <unistd.h>
@@ -45,7 +44,35 @@ GameObject& Quad(Scene& scene, glm::vec3 pos, glm::vec3 scale, std::shared_ptr<M
   return o;
 }
 
-using RenderFrames = GlRenderTest;
+// The UI pass drawing `texture` in `color` over the 40x40 pixels at (10, 10).
+struct TexturedQuad : UiPainter {
+  const Texture* texture = nullptr;
+  glm::u8vec4 color{255, 255, 255, 255};
+  void PaintUi(UiDrawList& out, glm::ivec2) override {
+    const glm::u8vec4 c = color;
+    out.vertices = {{{10, 10}, {0, 0}, c}, {{50, 10}, {1, 0}, c}, {{50, 50}, {1, 1}, c}, {{10, 50}, {0, 1}, c}};
+    out.indices = {0, 1, 2, 0, 2, 3};
+    out.commands = {UiCommand{texture, 0, 6}};
+  }
+};
+
+class RenderFrames : public GlRenderTest {
+ protected:
+  // Runs frames until the off-frame writer has written `path`, then its pixels (RGB rows top to
+  // bottom; empty when none came).
+  std::vector<std::uint8_t> FramesUntilWritten(const std::string& path, int& w, int& h) {
+    for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) {
+      Frames(1);
+      ::usleep(2000);
+    }
+    int channels = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &channels, 3);
+    if (!png) return {};
+    std::vector<std::uint8_t> rgb(png, png + static_cast<std::size_t>(w) * h * 3);
+    stbi_image_free(png);
+    return rgb;
+  }
+};
 
 TEST_F(RenderFrames, BackgroundRunsFromTopColourToBottomColour) {
   Camera& cam = AddCamera({0, 0, 5}, {0, 0, 0});
@@ -251,13 +278,9 @@ TEST_F(RenderFrames, OffFrameCaptureIsTheFrameThatAskedForIt) {
   // Read in the asking frame, the writer would have it by now; off it, only a later frame hands it over.
   ::usleep(50000);
   EXPECT_FALSE(std::filesystem::exists(path)) << "the screen was read in the frame that asked for it";
-  for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) {
-    Frames(1);
-    ::usleep(2000);
-  }
-  int w = 0, h = 0, channels = 0;
-  unsigned char* png = stbi_load(path.c_str(), &w, &h, &channels, 3);
-  ASSERT_NE(png, nullptr) << "no picture written";
+  int w = 0, h = 0;
+  const std::vector<std::uint8_t> png = FramesUntilWritten(path, w, h);
+  ASSERT_FALSE(png.empty()) << "no picture written";
   ASSERT_EQ(w, kWidth);
   ASSERT_EQ(h, kHeight);
   // The quad top left, the right way up; the later frame has it green.
@@ -269,7 +292,6 @@ TEST_F(RenderFrames, OffFrameCaptureIsTheFrameThatAskedForIt) {
   EXPECT_LE(ColorDistance(at(int(quad.x), int(quad.y)), {1, 0.5f, 0, 1}), 2);
   EXPECT_LE(ColorDistance(at(int(quad.x), kHeight - 1 - int(quad.y)), {0.1f, 0.1f, 0.1f, 1}), 2);
   EXPECT_LE(ColorDistance(Screen().At(int(quad.x), int(quad.y)), {0, 1, 0, 1}), 2);
-  stbi_image_free(png);
   std::filesystem::remove_all(dir);
 }
 
@@ -290,16 +312,8 @@ TEST_F(RenderFrames, OffFrameCaptureAfterTheFrameReadsTheScreen) {
   const std::string path = (dir / "Screenshot.png").string();
   const CaptureResult r = render_->CaptureScreenOffFrame(path);
   ASSERT_TRUE(r.ok) << r.error;
-  for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) {
-    Frames(1);
-    ::usleep(2000);
-  }
-  int w = 0, h = 0, channels = 0;
-  unsigned char* png = stbi_load(path.c_str(), &w, &h, &channels, 3);
-  ASSERT_NE(png, nullptr) << "no picture written";
-  ASSERT_EQ(static_cast<std::size_t>(w) * h * 3, drawn.rgb.size());
-  EXPECT_EQ(std::memcmp(png, drawn.rgb.data(), drawn.rgb.size()), 0) << "the picture is not the screen";
-  stbi_image_free(png);
+  int w = 0, h = 0;
+  EXPECT_EQ(FramesUntilWritten(path, w, h), drawn.rgb) << "the picture is not the screen";
   std::filesystem::remove_all(dir);
 }
 
@@ -336,15 +350,7 @@ TEST_F(RenderFrames, TextureChangedFrameAfterFrameShowsEveryChange) {
   // 4x4 alpha texels drawn 10x10 pixels each at (10, 10).
   Texture texture(4, 4, TextureFormat::Alpha8, std::vector<std::uint8_t>(16, 0));
   texture.SetSmooth(false);
-  struct Painter : UiPainter {
-    const Texture* texture = nullptr;
-    void PaintUi(UiDrawList& out, glm::ivec2) override {
-      const glm::u8vec4 c(255, 255, 255, 255);
-      out.vertices = {{{10, 10}, {0, 0}, c}, {{50, 10}, {1, 0}, c}, {{50, 50}, {1, 1}, c}, {{10, 50}, {0, 1}, c}};
-      out.indices = {0, 1, 2, 0, 2, 3};
-      out.commands = {UiCommand{texture, 0, 6}};
-    }
-  } painter;
+  TexturedQuad painter;
   painter.texture = &texture;
   render_->SetUiPainter(&painter);
   const auto drawnTexture = [] {
@@ -421,16 +427,9 @@ TEST_F(RenderFrames, LostContextDrawsNothingThenTheSamePictureOnceRestored) {
   for (int i = 0; i < 16; ++i) checker[i] = ((i % 4) + (i / 4)) % 2 ? 255 : 0;
   Texture atlas(4, 4, TextureFormat::Alpha8, checker);
   atlas.SetSmooth(false);
-  struct Painter : UiPainter {
-    const Texture* texture = nullptr;
-    void PaintUi(UiDrawList& out, glm::ivec2) override {
-      const glm::u8vec4 c(255, 0, 255, 255);
-      out.vertices = {{{10, 10}, {0, 0}, c}, {{50, 10}, {1, 0}, c}, {{50, 50}, {1, 1}, c}, {{10, 50}, {0, 1}, c}};
-      out.indices = {0, 1, 2, 0, 2, 3};
-      out.commands = {UiCommand{texture, 0, 6}};
-    }
-  } painter;
+  TexturedQuad painter;
   painter.texture = &atlas;
+  painter.color = {255, 0, 255, 255};
   render_->SetUiPainter(&painter);
   Frames(1);
   const ScreenPixels before = Screen();
