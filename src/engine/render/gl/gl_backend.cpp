@@ -116,12 +116,12 @@ class GlBackend final : public RenderBackend {
   GLuint readBuffer_ = 0;
   GLsync readFence_ = nullptr;
   glm::ivec2 readSize_{0};
+#ifndef __EMSCRIPTEN__
   // The read pixels turned into the picture a band of rows a frame (2 M pixels take 3-15 ms).
   ScreenPixels reading_;
   int rowsTaken_ = 0;
+#endif
 };
-
-constexpr int kPixelsTakenPerFrame = 256 * 1024;
 
 // GL rows run bottom to top; pictures run top to bottom. Alpha is dropped. Picture rows
 // [first, end) only; `out` is sized for the whole picture.
@@ -545,6 +545,8 @@ void GlBackend::FreeScreenCopy() {
 }
 
 #ifndef __EMSCRIPTEN__
+constexpr int kPixelsTakenPerFrame = 256 * 1024;
+
 bool GlBackend::StartScreenRead() {
   if (!drewFrame_ || copyFence_ || readFence_) return false;
   const glm::ivec4 r = lastTarget_.screenRect;
