@@ -261,13 +261,21 @@ TEST_F(RenderFrames, OffFrameCaptureIsTheFrameThatAskedForIt) {
   const auto dir = std::filesystem::temp_directory_path() / ("qm_offframe_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "Screenshot.png").string();
+  // A UI pass over the scene, drawn from a texture.
+  Texture checker(2, 2, TextureFormat::Alpha8, {255, 0, 0, 255});
+  checker.SetSmooth(false);
+  TexturedQuad painter;
+  painter.texture = &checker;
+  render_->SetUiPainter(&painter);
   // Asked at the frame's end, as the share picture is; the frame after it is green.
   CaptureResult r;
+  ScreenPixels asking;  // the frame as drawn
   struct Holder : Component {};
   Holder& holder = scene.CreateObject("Asker").AddComponent<Holder>();
   auto ask = [&]() -> Routine {
     co_await EndOfFrame{};
     r = render_->CaptureScreenOffFrame(path);
+    render_->ReadScreen(asking);
     material->SetColor(glm::vec4(0, 1, 0, 1));
   };
   holder.StartRoutine(ask());
@@ -292,6 +300,8 @@ TEST_F(RenderFrames, OffFrameCaptureIsTheFrameThatAskedForIt) {
   EXPECT_LE(ColorDistance(at(int(quad.x), int(quad.y)), {1, 0.5f, 0, 1}), 2);
   EXPECT_LE(ColorDistance(at(int(quad.x), kHeight - 1 - int(quad.y)), {0.1f, 0.1f, 0.1f, 1}), 2);
   EXPECT_LE(ColorDistance(Screen().At(int(quad.x), int(quad.y)), {0, 1, 0, 1}), 2);
+  EXPECT_EQ(png, asking.rgb) << "the picture is not the frame as drawn";
+  render_->SetUiPainter(nullptr);
   std::filesystem::remove_all(dir);
 }
 
