@@ -117,9 +117,12 @@ class GlBackend final : public RenderBackend {
   GLsync readFence_ = nullptr;
   glm::ivec2 readSize_{0};
 #ifndef __EMSCRIPTEN__
-  // The read pixels turned into the picture a band of rows a frame (2 M pixels take 3-15 ms).
+  // The copy read into the pixel buffer, then turned into the picture, a band of rows a frame
+  // (each of the two takes 3-11 ms for 2 M pixels under llvmpipe).
+  int ReadBand() const;
   ScreenPixels reading_;
-  int rowsTaken_ = 0;
+  GLsizeiptr readBufferBytes_ = 0;
+  int rowsRead_ = 0, rowsTaken_ = 0;
 #endif
 };
 
@@ -162,6 +165,10 @@ void GlBackend::LoseContext() {
   copyFramebuffer_ = copyColor_ = copyDepth_ = 0;
   copySize_ = {0, 0};
   copyFence_ = readFence_ = nullptr;
+#ifndef __EMSCRIPTEN__
+  readBufferBytes_ = 0;
+  rowsRead_ = rowsTaken_ = 0;
+#endif
   instanceCapacity_ = uiVboCapacity_ = uiIboCapacity_ = 0;
   drewFrame_ = false;
 }
@@ -590,8 +597,14 @@ bool GlBackend::StartScreenRead() {
   return true;
 }
 
+int GlBackend::ReadBand() const {
+  // In four bands at least, a small picture too.
+  return std::min((readSize_.y + 3) / 4, std::max(1, kPixelsTakenPerFrame / readSize_.x));
+}
+
 RenderBackend::ReadState GlBackend::TakeScreenRead(ScreenPixels& out) {
-  const auto bytes = static_cast<GLsizeiptr>(readSize_.x) * readSize_.y * 4;
+  const auto rowBytes = static_cast<GLsizeiptr>(readSize_.x) * 4;
+  const GLsizeiptr bytes = rowBytes * readSize_.y;
   if (copyFence_) {
     const GLenum wait = glClientWaitSync(copyFence_, 0, 0);
     if (wait == GL_TIMEOUT_EXPIRED) return ReadState::kPending;
@@ -604,18 +617,30 @@ RenderBackend::ReadState GlBackend::TakeScreenRead(ScreenPixels& out) {
       if (!readBuffer_) glGenBuffers(1, &readBuffer_);
       glBindFramebuffer(GL_READ_FRAMEBUFFER, copyFramebuffer_);
       glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
-      glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+      if (rowsRead_ == 0 && readBufferBytes_ != bytes) {
+        glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+        readBufferBytes_ = bytes;
+      }
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(0, 0, readSize_.x, readSize_.y, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      const int end = std::min(readSize_.y, rowsRead_ + ReadBand());
+      glReadPixels(0, rowsRead_, readSize_.x, end - rowsRead_, GL_RGBA, GL_UNSIGNED_BYTE,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(rowBytes * rowsRead_)));
       glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
       glBindFramebuffer(GL_FRAMEBUFFER, lastTarget_.framebuffer);
-      if (glGetError() == GL_NO_ERROR) readFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+      if (glGetError() != GL_NO_ERROR) {
+        readBufferBytes_ = 0;
+      } else if ((rowsRead_ = end) < readSize_.y) {
+        return ReadState::kPending;
+      } else {
+        readFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+      }
       queued = readFence_ != nullptr;
       if (queued) glFlush();
       rowsTaken_ = 0;
     }
     glDeleteSync(copyFence_);
     copyFence_ = nullptr;
+    rowsRead_ = 0;
     return queued ? ReadState::kPending : ReadState::kFailed;
   }
   if (!readFence_) return ReadState::kNone;
@@ -630,9 +655,7 @@ RenderBackend::ReadState GlBackend::TakeScreenRead(ScreenPixels& out) {
   // Mapping a buffer the GPU has written costs nothing, so each band maps it again.
   glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
   const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
-  // In four bands at least, a small picture too.
-  const int band = std::min((readSize_.y + 3) / 4, std::max(1, kPixelsTakenPerFrame / readSize_.x));
-  const int end = std::min(readSize_.y, rowsTaken_ + band);
+  const int end = std::min(readSize_.y, rowsTaken_ + ReadBand());
   if (mapped) FlipToRgb(static_cast<const std::uint8_t*>(mapped), readSize_.x, readSize_.y, reading_, rowsTaken_, end);
   const bool unmapped = mapped && glUnmapBuffer(GL_PIXEL_PACK_BUFFER) == GL_TRUE;
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
