@@ -1,5 +1,7 @@
 // Real frames under Mesa (EGL surfaceless): what a player would see, checked by colour and
 // region rather than exact pixels.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,6 +12,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/render/builtin_assets.h"
 #include "engine/render/gl/gl_backend.h"
@@ -41,7 +44,35 @@ GameObject& Quad(Scene& scene, glm::vec3 pos, glm::vec3 scale, std::shared_ptr<M
   return o;
 }
 
-using RenderFrames = GlRenderTest;
+// The UI pass drawing `texture` in `color` over the 40x40 pixels at (10, 10).
+struct TexturedQuad : UiPainter {
+  const Texture* texture = nullptr;
+  glm::u8vec4 color{255, 255, 255, 255};
+  void PaintUi(UiDrawList& out, glm::ivec2) override {
+    const glm::u8vec4 c = color;
+    out.vertices = {{{10, 10}, {0, 0}, c}, {{50, 10}, {1, 0}, c}, {{50, 50}, {1, 1}, c}, {{10, 50}, {0, 1}, c}};
+    out.indices = {0, 1, 2, 0, 2, 3};
+    out.commands = {UiCommand{texture, 0, 6}};
+  }
+};
+
+class RenderFrames : public GlRenderTest {
+ protected:
+  // Runs frames until the off-frame writer has written `path`, then its pixels (RGB rows top to
+  // bottom; empty when none came).
+  std::vector<std::uint8_t> FramesUntilWritten(const std::string& path, int& w, int& h) {
+    for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) {
+      Frames(1);
+      ::usleep(2000);
+    }
+    int channels = 0;
+    unsigned char* png = stbi_load(path.c_str(), &w, &h, &channels, 3);
+    if (!png) return {};
+    std::vector<std::uint8_t> rgb(png, png + static_cast<std::size_t>(w) * h * 3);
+    stbi_image_free(png);
+    return rgb;
+  }
+};
 
 TEST_F(RenderFrames, BackgroundRunsFromTopColourToBottomColour) {
   Camera& cam = AddCamera({0, 0, 5}, {0, 0, 0});
@@ -230,18 +261,34 @@ TEST_F(RenderFrames, OffFrameCaptureIsTheFrameThatAskedForIt) {
   const auto dir = std::filesystem::temp_directory_path() / ("qm_offframe_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "Screenshot.png").string();
-  const CaptureResult r = render_->CaptureScreenOffFrame(path);
+  // A UI pass over the scene, drawn from a texture.
+  Texture checker(2, 2, TextureFormat::Alpha8, {255, 0, 0, 255});
+  checker.SetSmooth(false);
+  TexturedQuad painter;
+  painter.texture = &checker;
+  render_->SetUiPainter(&painter);
+  // Asked at the frame's end, as the share picture is; the frame after it is green.
+  CaptureResult r;
+  ScreenPixels asking;  // the frame as drawn
+  struct Holder : Component {};
+  Holder& holder = scene.CreateObject("Asker").AddComponent<Holder>();
+  auto ask = [&]() -> Routine {
+    co_await EndOfFrame{};
+    r = render_->CaptureScreenOffFrame(path);
+    render_->ReadScreen(asking);
+    material->SetColor(glm::vec4(0, 1, 0, 1));
+  };
+  holder.StartRoutine(ask());
+  Frames(1);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.width, kWidth);
   EXPECT_EQ(r.height, kHeight);
-  material->SetColor(glm::vec4(0, 1, 0, 1));
-  for (int i = 0; i < 200 && !std::filesystem::exists(path); ++i) {
-    Frames(1);
-    ::usleep(2000);
-  }
-  int w = 0, h = 0, channels = 0;
-  unsigned char* png = stbi_load(path.c_str(), &w, &h, &channels, 3);
-  ASSERT_NE(png, nullptr) << "no picture written";
+  // Read in the asking frame, the writer would have it by now; off it, only a later frame hands it over.
+  ::usleep(50000);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the screen was read in the frame that asked for it";
+  int w = 0, h = 0;
+  const std::vector<std::uint8_t> png = FramesUntilWritten(path, w, h);
+  ASSERT_FALSE(png.empty()) << "no picture written";
   ASSERT_EQ(w, kWidth);
   ASSERT_EQ(h, kHeight);
   // The quad top left, the right way up; the later frame has it green.
@@ -253,7 +300,30 @@ TEST_F(RenderFrames, OffFrameCaptureIsTheFrameThatAskedForIt) {
   EXPECT_LE(ColorDistance(at(int(quad.x), int(quad.y)), {1, 0.5f, 0, 1}), 2);
   EXPECT_LE(ColorDistance(at(int(quad.x), kHeight - 1 - int(quad.y)), {0.1f, 0.1f, 0.1f, 1}), 2);
   EXPECT_LE(ColorDistance(Screen().At(int(quad.x), int(quad.y)), {0, 1, 0, 1}), 2);
-  stbi_image_free(png);
+  EXPECT_EQ(png, asking.rgb) << "the picture is not the frame as drawn";
+  render_->SetUiPainter(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+// Once the frame is over, what it was drawn from may be gone: a capture then reads the screen as
+// it is rather than drawing the frame again (a sanitizer build sees any use of the freed material).
+TEST_F(RenderFrames, OffFrameCaptureAfterTheFrameReadsTheScreen) {
+  Scene& scene = engine_->activeScene();
+  Camera& cam = AddCamera({0, 0, 6}, {0, 0, 0});
+  cam.backgroundColor = glm::vec4(0.1f, 0.1f, 0.1f, 1);
+  GameObject& quad = Quad(scene, {0, 0, 0}, {2, 2, 1}, Unlit({1, 0.5f, 0, 1}));
+  render_->SetOffFrameWriter(MakeThreadedPngWriter());
+  Frames(1);
+  Destroy(&quad);
+  Frames(1);  // drawn with the quad, which is freed at the frame's end
+  const ScreenPixels drawn = Screen();
+  const auto dir = std::filesystem::temp_directory_path() / ("qm_afterframe_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "Screenshot.png").string();
+  const CaptureResult r = render_->CaptureScreenOffFrame(path);
+  ASSERT_TRUE(r.ok) << r.error;
+  int w = 0, h = 0;
+  EXPECT_EQ(FramesUntilWritten(path, w, h), drawn.rgb) << "the picture is not the screen";
   std::filesystem::remove_all(dir);
 }
 
@@ -280,6 +350,57 @@ TEST_F(RenderFrames, UiPassDrawsOverTheSceneInsideTheGameScreen) {
   EXPECT_LE(ColorDistance(s.At(30, 20), {0, 1, 0, 1}), 1);
   EXPECT_LE(ColorDistance(s.At(80, 100), {1, 0, 0, 1}), 1);
   render_->SetTarget({kWidth, kHeight, {0, 0, kWidth, kHeight}, context_->framebuffer()});
+}
+
+// The UI atlas changes a few rows at a time, often in frames one after another: each change goes
+// to a GL texture the frame before did not draw with (writing into that one waits for it to be
+// drawn), and whichever one a frame draws with holds every change made before it.
+TEST_F(RenderFrames, TextureChangedFrameAfterFrameShowsEveryChange) {
+  AddCamera({0, 0, 6}, {0, 0, 0}).backgroundColor = glm::vec4(0, 0, 0, 1);
+  // 4x4 alpha texels drawn 10x10 pixels each at (10, 10).
+  Texture texture(4, 4, TextureFormat::Alpha8, std::vector<std::uint8_t>(16, 0));
+  texture.SetSmooth(false);
+  TexturedQuad painter;
+  painter.texture = &texture;
+  render_->SetUiPainter(&painter);
+  const auto drawnTexture = [] {
+    GLint id = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
+    return id;
+  };
+  const auto setRow = [&](int row, std::uint8_t value) {
+    std::fill_n(texture.mutablePixels().begin() + row * 4, 4, value);
+    texture.MarkRowsChanged(row, row + 1);
+  };
+  Frames(1);
+  GLint last = drawnTexture();
+  // Each step changes one row and runs one frame; `covered` is the rows the frame must show.
+  const struct {
+    int row;
+    std::uint8_t value;
+    std::array<bool, 4> covered;
+  } steps[] = {
+      {0, 255, {true, false, false, false}},
+      {2, 255, {true, false, true, false}},   // the texture drawn two frames ago missed row 0
+      {0, 0, {false, false, true, false}},
+      {3, 255, {false, false, true, true}},
+  };
+  for (const auto& step : steps) {
+    setRow(step.row, step.value);
+    Frames(1);
+    const GLint drawn = drawnTexture();
+    EXPECT_NE(drawn, last) << "row " << step.row << " went into the texture the frame before drew with";
+    last = drawn;
+    const ScreenPixels& s = Screen();
+    for (int row = 0; row < 4; ++row) {
+      const glm::vec4 expected = step.covered[static_cast<std::size_t>(row)] ? glm::vec4(1) : glm::vec4(0, 0, 0, 1);
+      EXPECT_LE(ColorDistance(s.At(25, 15 + row * 10), expected), 1) << "after row " << step.row << ", row " << row;
+    }
+  }
+  // Unchanged, it is drawn with the same texture.
+  Frames(1);
+  EXPECT_EQ(drawnTexture(), last);
+  render_->SetUiPainter(nullptr);
 }
 
 // What a lost context leaves behind: no buffer, vertex array, texture, program or shader of any
@@ -316,16 +437,9 @@ TEST_F(RenderFrames, LostContextDrawsNothingThenTheSamePictureOnceRestored) {
   for (int i = 0; i < 16; ++i) checker[i] = ((i % 4) + (i / 4)) % 2 ? 255 : 0;
   Texture atlas(4, 4, TextureFormat::Alpha8, checker);
   atlas.SetSmooth(false);
-  struct Painter : UiPainter {
-    const Texture* texture = nullptr;
-    void PaintUi(UiDrawList& out, glm::ivec2) override {
-      const glm::u8vec4 c(255, 0, 255, 255);
-      out.vertices = {{{10, 10}, {0, 0}, c}, {{50, 10}, {1, 0}, c}, {{50, 50}, {1, 1}, c}, {{10, 50}, {0, 1}, c}};
-      out.indices = {0, 1, 2, 0, 2, 3};
-      out.commands = {UiCommand{texture, 0, 6}};
-    }
-  } painter;
+  TexturedQuad painter;
   painter.texture = &atlas;
+  painter.color = {255, 0, 255, 255};
   render_->SetUiPainter(&painter);
   Frames(1);
   const ScreenPixels before = Screen();

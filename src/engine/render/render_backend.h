@@ -54,7 +54,8 @@ class RenderBackend {
   // The same without waiting for the GPU: StartScreenRead queues the copy of the last drawn
   // frame's screen and returns at once (false where the backend cannot, or one is still being
   // read: then ReadScreen); TakeScreenRead, in a later frame, fills `out` once the GPU has written
-  // the copy and never waits.
+  // the copy and never waits. StartScreenRead may draw the last frame again from what Draw was
+  // given, so it is called only while that is unchanged and alive: in the frame that drew it.
   virtual bool StartScreenRead() { return false; }
   enum class ReadState { kNone, kPending, kReady, kFailed };
   virtual ReadState TakeScreenRead(ScreenPixels& /*out*/) { return ReadState::kNone; }

@@ -71,6 +71,7 @@ void RenderSystem::BuildPass(const Camera& camera, CameraPass& pass) {
 void RenderSystem::Render() {
   TakeScreenRead();
   TraceFinishedWrites();
+  drawnListsLive_ = false;
   stats_ = RenderStats{};
   FrameStats::PartClock clock;
   const RenderRegistry& reg = RenderRegistry::Get();
@@ -108,6 +109,7 @@ void RenderSystem::Render() {
   if (const Light* light = Light::Main()) frame.light = light->State();
   frame.ui = &ui_;
   backend_->Draw(frame);
+  drawnListsLive_ = true;
   clock.Lap("render.gl");
   const BackendStats b = backend_->stats();
   stats_.drawCalls = b.drawCalls;
@@ -159,8 +161,9 @@ CaptureResult RenderSystem::CaptureScreenOffFrame(const std::string& path) {
     return r;
   }
   // Copied on the GPU and taken in a later frame once written: reading it here would wait for
-  // the frame to be drawn (25-55 ms for 1080x1920 under a software rasteriser).
-  if (backend_ && !contextLost_ && screenReadPath_.empty() && backend_->StartScreenRead()) {
+  // the frame to be drawn (25-55 ms for 1080x1920 under a software rasteriser). Once the frame
+  // is over (Present), the screen is read as it is.
+  if (backend_ && !contextLost_ && drawnListsLive_ && screenReadPath_.empty() && backend_->StartScreenRead()) {
     screenReadPath_ = path;
     r.width = target_.screenRect.z;
     r.height = target_.screenRect.w;

@@ -42,6 +42,7 @@ class RenderSystem : public EngineSystem {
   static RenderSystem* Current();
 
   void Render() override;
+  void Present() override { drawnListsLive_ = false; }
 
   // Window resized: new framebuffer size and game rectangle.
   void SetTarget(const RenderTarget& target) { target_ = target; }
@@ -96,6 +97,9 @@ class RenderSystem : public EngineSystem {
   ScreenPixels capture_;
   std::unique_ptr<PngFileWriter> offFrameWriter_;
   std::string screenReadPath_;  // where the screen read under way goes; empty: none
+  // From the draw to the frame's end, what the backend drew from is as it was (the backend may
+  // draw it again for a screen read); after that, objects may be gone.
+  bool drawnListsLive_ = false;
   bool contextLost_ = false;
 };
 

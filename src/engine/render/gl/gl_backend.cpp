@@ -34,20 +34,31 @@ struct GlMesh final : GpuResource {
   }
 };
 
+// A texture that changes is given to a GL texture no frame in flight draws with: under the
+// desktop's software GL, writing rows into one the last frames drew with waits for them to be
+// drawn (frames of 110-200 ms). So there a changing texture has two, used in turn, each given the
+// rows changed since its own revision. The browser's GL copes with one.
 #ifdef __EMSCRIPTEN__
-constexpr bool kRowUploads = true;
+constexpr int kTexturePages = 2;
 #else
-constexpr bool kRowUploads = false;
+constexpr int kTexturePages = 2;
 #endif
 
 struct GlTexture final : GpuResource {
+  // One GL texture and what it holds: a change of rows within the same size is sent as those
+  // rows only.
+  struct Page {
+    GLuint id = 0;
+    std::uint64_t revision = 0;
+    int width = 0, height = 0;
+    TextureFormat format = TextureFormat::Rgba8;
+  };
   std::shared_ptr<bool> contextAlive;
-  GLuint id = 0;
-  // What the texture holds: a change of rows within the same size is sent as those rows only.
-  int width = 0, height = 0;
-  TextureFormat format = TextureFormat::Rgba8;
+  Page pages[kTexturePages];
+  int drawn = 0;  // the page frames draw with; GpuResource::revision is its revision
   ~GlTexture() override {
-    if (contextAlive && *contextAlive) glDeleteTextures(1, &id);
+    if (!contextAlive || !*contextAlive) return;
+    for (Page& p : pages) glDeleteTextures(1, &p.id);
   }
 };
 
@@ -70,6 +81,7 @@ class GlBackend final : public RenderBackend {
  private:
   GlMesh& Upload(const Mesh& mesh);
   GLuint TextureId(const Texture* texture);
+  void DrawFrame(const RenderFrame& frame);
   void DrawPass(const CameraPass& pass, const LightState& light, const glm::ivec4& rect);
   void DrawBackground(const CameraView& view, const glm::ivec4& rect);
   void DrawBatches(const CameraView& view, const LightState& light, const std::vector<DrawBatch>& batches,
@@ -89,23 +101,38 @@ class GlBackend final : public RenderBackend {
   GLsizeiptr uiVboCapacity_ = 0, uiIboCapacity_ = 0;
   GLuint whiteTexture_ = 0;
   RenderTarget lastTarget_;
+  RenderFrame lastFrame_;  // its lists are the caller's, alive until its next frame (StartScreenRead)
   bool drewFrame_ = false;
   bool lastDrewScene_ = false;  // the last frame drew a camera's pass
   BackendStats stats_;
   std::vector<std::uint8_t> readback_;
-  // The screen read under way (StartScreenRead): its pixel buffer, the fence behind its copy and
-  // the rectangle copied.
+  // The screen read under way (StartScreenRead): the last frame drawn again into copyFramebuffer_
+  // (copyFence_ behind it), then read from there into a pixel buffer (readFence_ behind that).
+  // The copy's buffers are kept for the next read while the screen keeps its size.
+  void FreeScreenCopy();
+  GLuint copyFramebuffer_ = 0, copyColor_ = 0, copyDepth_ = 0;
+  glm::ivec2 copySize_{0};
+  GLsync copyFence_ = nullptr;
   GLuint readBuffer_ = 0;
   GLsync readFence_ = nullptr;
-  glm::ivec4 readRect_{0};
+  glm::ivec2 readSize_{0};
+#ifndef __EMSCRIPTEN__
+  // The copy read into the pixel buffer, then turned into the picture, a band of rows a frame
+  // (each of the two takes 3-11 ms for 2 M pixels under llvmpipe).
+  int ReadBand() const;
+  ScreenPixels reading_;
+  GLsizeiptr readBufferBytes_ = 0;
+  int rowsRead_ = 0, rowsTaken_ = 0;
+#endif
 };
 
-// GL rows run bottom to top; pictures run top to bottom. Alpha is dropped.
-void FlipToRgb(const std::uint8_t* rgba, int width, int height, ScreenPixels& out) {
+// GL rows run bottom to top; pictures run top to bottom. Alpha is dropped. Picture rows
+// [first, end) only; `out` is sized for the whole picture.
+void FlipToRgb(const std::uint8_t* rgba, int width, int height, ScreenPixels& out, int first = 0, int end = -1) {
   out.width = width;
   out.height = height;
   ResizeBytes(out.rgb, static_cast<std::size_t>(width) * height * 3);
-  for (int y = 0; y < height; ++y) {
+  for (int y = first; y < (end < 0 ? height : end); ++y) {
     const std::uint8_t* src = rgba + static_cast<std::size_t>(height - 1 - y) * width * 4;
     std::uint8_t* dst = out.rgb.data() + static_cast<std::size_t>(y) * width * 3;
     for (int x = 0; x < width; ++x) {
@@ -117,6 +144,7 @@ void FlipToRgb(const std::uint8_t* rgba, int width, int height, ScreenPixels& ou
 }
 
 GlBackend::~GlBackend() {
+  FreeScreenCopy();
   if (readFence_) glDeleteSync(readFence_);
   glDeleteBuffers(1, &readBuffer_);
   DeletePrograms(programs_);
@@ -134,7 +162,13 @@ void GlBackend::LoseContext() {
   alive_ = std::make_shared<bool>(true);
   programs_ = gl::Programs{};
   instanceBuffer_ = emptyVao_ = uiVao_ = uiVbo_ = uiIbo_ = whiteTexture_ = readBuffer_ = 0;
-  readFence_ = nullptr;
+  copyFramebuffer_ = copyColor_ = copyDepth_ = 0;
+  copySize_ = {0, 0};
+  copyFence_ = readFence_ = nullptr;
+#ifndef __EMSCRIPTEN__
+  readBufferBytes_ = 0;
+  rowsRead_ = rowsTaken_ = 0;
+#endif
   instanceCapacity_ = uiVboCapacity_ = uiIboCapacity_ = 0;
   drewFrame_ = false;
 }
@@ -223,23 +257,24 @@ GLuint GlBackend::TextureId(const Texture* texture) {
   if (!texture || texture->width() <= 0 || texture->height() <= 0) return whiteTexture_;
   auto* existing = static_cast<GlTexture*>(texture->gpu().get());
   if (existing && existing->contextAlive != alive_) existing = nullptr;
-  if (existing && existing->revision == texture->revision()) return existing->id;
+  if (existing && existing->revision == texture->revision()) return existing->pages[existing->drawn].id;
   if (!existing) {
     auto data = std::make_unique<GlTexture>();
     data->contextAlive = alive_;
-    glGenTextures(1, &data->id);
     existing = data.get();
     texture->gpu().reset(std::move(data));
+  } else {
+    // A texture given once and never changed keeps one page.
+    existing->drawn = (existing->drawn + 1) % kTexturePages;
   }
-  // Rows alone only in the browser: under the desktop's software GL a sub-image upload of a texture
-  // the frame may still be drawing with waited for it (frames of 110-200 ms); there the whole
-  // texture is given anew.
-  const bool rowsOnly = kRowUploads && existing->width == texture->width() &&
-                        existing->height == texture->height() && existing->format == texture->format();
+  GlTexture::Page& page = existing->pages[existing->drawn];
+  if (!page.id) glGenTextures(1, &page.id);
+  const bool rowsOnly =
+      page.width == texture->width() && page.height == texture->height() && page.format == texture->format();
   int from = 0, to = 0;
-  if (rowsOnly) texture->RowsChangedSince(existing->revision, from, to);
-  existing->revision = texture->revision();
-  glBindTexture(GL_TEXTURE_2D, existing->id);
+  if (rowsOnly) texture->RowsChangedSince(page.revision, from, to);
+  page.revision = existing->revision = texture->revision();
+  glBindTexture(GL_TEXTURE_2D, page.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const bool alpha = texture->format() == TextureFormat::Alpha8;
   if (rowsOnly) {
@@ -249,11 +284,11 @@ GLuint GlBackend::TextureId(const Texture* texture) {
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, texture->width(), to - from, alpha ? GL_RED : GL_RGBA,
                       GL_UNSIGNED_BYTE, texture->pixels().data() + rowBytes * static_cast<std::size_t>(from));
     }
-    return existing->id;
+    return page.id;
   }
-  existing->width = texture->width();
-  existing->height = texture->height();
-  existing->format = texture->format();
+  page.width = texture->width();
+  page.height = texture->height();
+  page.format = texture->format();
   glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, texture->width(), texture->height(), 0,
                alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture->pixels().data());
   const GLint filter = texture->smooth() ? GL_LINEAR : GL_NEAREST;
@@ -261,12 +296,29 @@ GLuint GlBackend::TextureId(const Texture* texture) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return existing->id;
+  return page.id;
 }
 
 void GlBackend::Draw(const RenderFrame& frame) {
   stats_ = BackendStats{};
   lastTarget_ = frame.target;
+  lastFrame_ = frame;
+  DrawFrame(frame);
+  if (!drewFrame_ && checks_ == ShaderChecks::kAtFirstUse) {
+    // The set-up's own check, left until now (Init).
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) std::fprintf(stderr, "quillmoor: renderer: GL error %u while setting up\n", e);
+  }
+  drewFrame_ = true;
+  // A frame without a scene (a loading view) after another asks for one program's result the scene
+  // has not used yet: asking waits for the GPU to finish what came before, cheap behind a loading
+  // view and tens of milliseconds behind a scene's frame, where a program's first use would ask.
+  const bool scene = !frame.cameras.empty();
+  if (!scene && !lastDrewScene_ && checks_ == ShaderChecks::kAtFirstUse) gl::CheckNextProgram(programs_);
+  lastDrewScene_ = scene;
+  stats_.uncheckedPrograms = static_cast<std::uint32_t>(gl::UncheckedPrograms(programs_));
+}
+
+void GlBackend::DrawFrame(const RenderFrame& frame) {
   const RenderTarget& t = frame.target;
   glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
   const glm::ivec4 screen = t.screenRect;
@@ -290,18 +342,6 @@ void GlBackend::Draw(const RenderFrame& frame) {
   }
   if (frame.ui && !frame.ui->empty()) DrawUi(*frame.ui, screen);
   glBindVertexArray(0);
-  if (!drewFrame_ && checks_ == ShaderChecks::kAtFirstUse) {
-    // The set-up's own check, left until now (Init).
-    if (GLenum e = glGetError(); e != GL_NO_ERROR) std::fprintf(stderr, "quillmoor: renderer: GL error %u while setting up\n", e);
-  }
-  drewFrame_ = true;
-  // A frame without a scene (a loading view) after another asks for one program's result the scene
-  // has not used yet: asking waits for the GPU to finish what came before, cheap behind a loading
-  // view and tens of milliseconds behind a scene's frame, where a program's first use would ask.
-  const bool scene = !frame.cameras.empty();
-  if (!scene && !lastDrewScene_ && checks_ == ShaderChecks::kAtFirstUse) gl::CheckNextProgram(programs_);
-  lastDrewScene_ = scene;
-  stats_.uncheckedPrograms = static_cast<std::uint32_t>(gl::UncheckedPrograms(programs_));
 }
 
 void GlBackend::DrawPass(const CameraPass& pass, const LightState& light, const glm::ivec4& rect) {
@@ -501,43 +541,132 @@ bool GlBackend::ReadScreen(ScreenPixels& out) {
   return true;
 }
 
+void GlBackend::FreeScreenCopy() {
+  if (copyFence_) glDeleteSync(copyFence_);
+  copyFence_ = nullptr;
+  glDeleteFramebuffers(1, &copyFramebuffer_);
+  glDeleteRenderbuffers(1, &copyColor_);
+  glDeleteRenderbuffers(1, &copyDepth_);
+  copyFramebuffer_ = copyColor_ = copyDepth_ = 0;
+  copySize_ = {0, 0};
+}
+
 #ifndef __EMSCRIPTEN__
+constexpr int kPixelsTakenPerFrame = 256 * 1024;
+
 bool GlBackend::StartScreenRead() {
-  if (!drewFrame_ || readFence_) return false;
+  if (!drewFrame_ || copyFence_ || readFence_) return false;
   const glm::ivec4 r = lastTarget_.screenRect;
   if (r.z <= 0 || r.w <= 0) return false;
   while (glGetError() != GL_NO_ERROR) {
   }
-  if (!readBuffer_) glGenBuffers(1, &readBuffer_);
+  // Any read or copy of the screen waits for the frame to be drawn under a software rasteriser,
+  // a copy on the GPU included. Drawing the frame again into a buffer of our own is queued like
+  // the frame; that buffer is read once done.
+  if (copySize_ != glm::ivec2(r.z, r.w)) {
+    FreeScreenCopy();
+    glGenFramebuffers(1, &copyFramebuffer_);
+    glGenRenderbuffers(1, &copyColor_);
+    glGenRenderbuffers(1, &copyDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, copyColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, r.z, r.w);
+    glBindRenderbuffer(GL_RENDERBUFFER, copyDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, r.z, r.w);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, copyFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, copyColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, copyDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, lastTarget_.framebuffer);
+    if (!complete) {
+      FreeScreenCopy();
+      return false;
+    }
+    copySize_ = {r.z, r.w};
+  }
+  RenderFrame copy = lastFrame_;
+  copy.target = RenderTarget{r.z, r.w, {0, 0, r.z, r.w}, copyFramebuffer_};
+  const BackendStats frameStats = stats_;
+  DrawFrame(copy);
+  stats_ = frameStats;
   glBindFramebuffer(GL_FRAMEBUFFER, lastTarget_.framebuffer);
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
-  glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(r.z) * r.w * 4, nullptr, GL_STREAM_READ);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(r.x, r.y, r.z, r.w, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  if (glGetError() != GL_NO_ERROR) return false;
-  readFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  if (!readFence_) return false;
+  if (glGetError() == GL_NO_ERROR) copyFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (!copyFence_) return false;
   glFlush();  // so the fence can signal without a later frame's commands
-  readRect_ = r;
+  readSize_ = {r.z, r.w};
   return true;
 }
 
+int GlBackend::ReadBand() const {
+  // In four bands at least, a small picture too.
+  return std::min((readSize_.y + 3) / 4, std::max(1, kPixelsTakenPerFrame / readSize_.x));
+}
+
 RenderBackend::ReadState GlBackend::TakeScreenRead(ScreenPixels& out) {
+  const auto rowBytes = static_cast<GLsizeiptr>(readSize_.x) * 4;
+  const GLsizeiptr bytes = rowBytes * readSize_.y;
+  if (copyFence_) {
+    const GLenum wait = glClientWaitSync(copyFence_, 0, 0);
+    if (wait == GL_TIMEOUT_EXPIRED) return ReadState::kPending;
+    bool queued = false;
+    if (wait != GL_WAIT_FAILED) {
+      // The copy is drawn, so reading it waits for nothing; into a pixel buffer, so a GPU's
+      // transfer does not wait either.
+      while (glGetError() != GL_NO_ERROR) {
+      }
+      if (!readBuffer_) glGenBuffers(1, &readBuffer_);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, copyFramebuffer_);
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
+      if (rowsRead_ == 0 && readBufferBytes_ != bytes) {
+        glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+        readBufferBytes_ = bytes;
+      }
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      const int end = std::min(readSize_.y, rowsRead_ + ReadBand());
+      glReadPixels(0, rowsRead_, readSize_.x, end - rowsRead_, GL_RGBA, GL_UNSIGNED_BYTE,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(rowBytes * rowsRead_)));
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, lastTarget_.framebuffer);
+      if (glGetError() != GL_NO_ERROR) {
+        readBufferBytes_ = 0;
+      } else if ((rowsRead_ = end) < readSize_.y) {
+        return ReadState::kPending;
+      } else {
+        readFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+      }
+      queued = readFence_ != nullptr;
+      if (queued) glFlush();
+      rowsTaken_ = 0;
+    }
+    glDeleteSync(copyFence_);
+    copyFence_ = nullptr;
+    rowsRead_ = 0;
+    return queued ? ReadState::kPending : ReadState::kFailed;
+  }
   if (!readFence_) return ReadState::kNone;
   const GLenum wait = glClientWaitSync(readFence_, 0, 0);
   if (wait == GL_TIMEOUT_EXPIRED) return ReadState::kPending;
-  glDeleteSync(readFence_);
-  readFence_ = nullptr;
-  if (wait == GL_WAIT_FAILED) return ReadState::kFailed;
-  const glm::ivec4 r = readRect_;
-  const auto bytes = static_cast<GLsizeiptr>(r.z) * r.w * 4;
+  const auto fail = [this] {
+    glDeleteSync(readFence_);
+    readFence_ = nullptr;
+    return ReadState::kFailed;
+  };
+  if (wait == GL_WAIT_FAILED) return fail();
+  // Mapping a buffer the GPU has written costs nothing, so each band maps it again.
   glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffer_);
   const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
-  if (mapped) FlipToRgb(static_cast<const std::uint8_t*>(mapped), r.z, r.w, out);
+  const int end = std::min(readSize_.y, rowsTaken_ + ReadBand());
+  if (mapped) FlipToRgb(static_cast<const std::uint8_t*>(mapped), readSize_.x, readSize_.y, reading_, rowsTaken_, end);
   const bool unmapped = mapped && glUnmapBuffer(GL_PIXEL_PACK_BUFFER) == GL_TRUE;
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-  return unmapped ? ReadState::kReady : ReadState::kFailed;
+  if (!unmapped) return fail();
+  rowsTaken_ = end;
+  if (rowsTaken_ < readSize_.y) return ReadState::kPending;
+  glDeleteSync(readFence_);
+  readFence_ = nullptr;
+  // Whole, it goes out at once: a capture asked for meanwhile may use `out`.
+  std::swap(out, reading_);
+  return ReadState::kReady;
 }
 #endif
 
