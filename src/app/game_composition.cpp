@@ -307,8 +307,10 @@ std::string GameComposition::FirstScene() const {
 }
 
 bool GameComposition::BakeFirstViews() {
-  // A slice leaves the frame room for the loading view and its bar.
-  constexpr std::chrono::microseconds kSlice{20000};
+  // Each frame of the start costs the browser its own drawing besides the step: a few long slices
+  // bring the first scene sooner than many short ones, and a slice this long still leaves the
+  // loading view moving (the designer data's step before it is longer).
+  constexpr std::chrono::microseconds kSlice{60000};
   Parts& p = *parts_;
   const ViewTemplates& templates = ViewTemplates::Get(ShowsBanner(&p.services.content));
   std::array<const GameObject*, 3> roots{};
@@ -398,19 +400,22 @@ void GameComposition::ShowStartBallOncePainted() {
   const int step = p.startStep++;
   bool ok = true;
   switch (step) {
-    // The loading view needs none of them: its first frame does not wait for the JSON parser.
-    case 0: ReadReleaseSettings(); break;
-    case 1: OpenSound(); break;
-    case 2: p.physics.Prepare(); break;
-    case 3: p.physics.WarmUp(); break;
-    case 4:
+    case 0:
+      // The loading view needs neither: its first frame does not wait for the JSON parser. One
+      // step, as a step more would be a frame more before Home.
+      ReadReleaseSettings();
+      OpenSound();
+      break;
+    case 1: p.physics.Prepare(); break;
+    case 2: p.physics.WarmUp(); break;
+    case 3:
       // The view the first scene opens with draws its pictures in its first frame: they are
       // painted here, while the designer data may still be arriving, a slice a time.
       if (PaintFirstViewPictures()) --p.startStep;
       break;
-    case 5: ok = ReadDesignerData(p.backend.contentDir, p.services, p.levels, problems); break;
-    case 6: ok = RegisterScenes(problems); break;
-    case 7:
+    case 4: ok = ReadDesignerData(p.backend.contentDir, p.services, p.levels, problems); break;
+    case 5: ok = RegisterScenes(problems); break;
+    case 6:
       // The step comes again until its glyphs are in: the first scene's first frames then draw without baking.
       if (BakeFirstViews()) {
         --p.startStep;

@@ -89,9 +89,10 @@ class GameComposition {
   // Then call NextStartStep once a frame, before it.
   static Result StartInSteps(const GameBackend& backend, const GameRunOptions& options);
   enum class StartStep { kGoing, kDone, kFailed };
-  // Builds the next part (sound, physics, designer data, scenes) and moves the loading view's bar; the last
-  // step closes that view and opens the first scene (kDone, and kDone again afterwards). kFailed
-  // with one line each in `problems` when the run cannot go on (refused data, unknown scene).
+  // Builds the next part (release settings and sound, physics, designer data, scenes) and moves
+  // the loading view's bar; the last step closes that view and opens the first scene (kDone, and
+  // kDone again afterwards). kFailed with one line each in `problems` when the run cannot go on
+  // (refused data, unknown scene).
   StartStep NextStartStep(std::vector<std::string>& problems);
   // Whether the next step reads the designer data in contentDir (all of it but release.json, which
   // comes with the page): the steps before it (the release settings and the ads, the sound output,
@@ -122,8 +123,8 @@ class GameComposition {
  private:
   struct Parts;
   GameComposition();
-  static constexpr int kStartSteps = 9;
-  static constexpr int kFirstStepReadingData = 5;
+  static constexpr int kStartSteps = 8;
+  static constexpr int kFirstStepReadingData = 4;
   static Result Begin(const GameBackend& backend, const GameRunOptions& options, bool inSteps);
   // release.json (the page brings it at once), then the ads built from it.
   void ReadReleaseSettings();
