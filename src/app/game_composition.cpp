@@ -1,6 +1,6 @@
 // The shared wiring: designer data, release settings and ads first (they outlive the engine), then
-// the engine's systems in frame order, then the scenes. Members of Parts are declared in the order
-// they are built, so they go in the reverse order once the scenes are gone.
+// the engine's systems in frame order, then the scenes. Members of Parts go in the reverse of their
+// order once the scenes are gone (the ads, built later in a start in steps, still outlive the engine).
 #include "app/game_composition.h"
 
 #include <algorithm>
@@ -75,22 +75,21 @@ bool ApplyPreferenceOverride(PreferenceStore& store, const std::string& assignme
   return true;
 }
 
-SimulatedAdsConfig AdsConfig(const ReleaseSettings& release) {
+SimulatedAdsConfig AdsConfig(const ReleaseSettings& release, std::uint64_t seed) {
   std::vector<std::string> problems;
   SimulatedAdsConfig config = SimulatedAdsConfigFrom(release, problems);
   for (const std::string& p : problems) Warn(p);
-  config.seed = Random::NextSeed();
+  config.seed = seed;
   return config;
 }
 
 }  // namespace
 
 struct GameComposition::Parts {
-  Parts(const GameBackend& b, const GameRunOptions& o, ReleaseSettings::LoadResult settings)
+  Parts(const GameBackend& b, const GameRunOptions& o)
       : backend(b),
         options(o),
-        release(std::move(settings)),
-        ads(AdsConfig(release.settings)),
+        adsSeed(Random::NextSeed()),
         ui(b.ui),
         sounds(b.soundsInBackground ? SoundBankBuild::kInBackground : SoundBankBuild::kNow),
         notifications(b.notifications),
@@ -103,7 +102,7 @@ struct GameComposition::Parts {
     // Scenes go while every system they talk to still exists; then the systems, then the engine.
     engine.Shutdown();
     SetUrlOpener(nullptr);
-    ads.Detach();
+    if (ads) ads->Detach();
     backend.renderer->SetUiPainter(nullptr);
     LeaderboardManager::SetHttpClient(nullptr);
     ShareSheet::SetInstance(nullptr);
@@ -121,8 +120,11 @@ struct GameComposition::Parts {
   ServicesContentResult services;
   std::vector<LevelConfiguration> levels;
   ReleaseSettings::LoadResult release;
-  // The simulated ad networks outlive the engine and every wrapper that talks to them.
-  SimulatedAds ads;
+  // Drawn where the ads were always built, so a seeded run's draws do not depend on when they are.
+  std::uint64_t adsSeed;
+  // The simulated ad networks outlive the engine and every wrapper that talks to them. Built with
+  // the release settings (a start in steps reads those after its first frame).
+  std::optional<SimulatedAds> ads;
   Engine engine;
   InputSystem input;
   UiSystem ui;
@@ -163,11 +165,12 @@ std::string GameComposition::Quit() {
   }
   return p.prefs.HasUnsavedChanges() ? p.prefs.LastSaveError() : std::string();
 }
-SimulatedAds& GameComposition::ads() { return parts_->ads; }
 UiSystem& GameComposition::ui() { return parts_->ui; }
 
 std::optional<glm::vec2> GameComposition::FindElement(std::string_view name) const {
-  if (std::optional<glm::vec2> at = parts_->ads.FindElement(name)) return at;
+  if (parts_->ads) {
+    if (std::optional<glm::vec2> at = parts_->ads->FindElement(name)) return at;
+  }
   return FindShownElementOnScreen(parts_->ui, std::string(name));
 }
 
@@ -190,26 +193,20 @@ bool ReadDesignerData(const std::string& contentDir, ServicesContentResult& serv
 }  // namespace
 
 // Everything up to the scenes: release settings, ads and the engine's systems in frame order. In
-// a start in steps the sound output joins later, in its place before the notifications.
+// a start in steps the release settings with the ads, and the sound output, join later, each in
+// its place in the frame order.
 GameComposition::Result GameComposition::Begin(const GameBackend& backend, const GameRunOptions& options,
                                                bool inSteps) {
   Result result;
-  ReleaseSettings::LoadResult release =
-      ReleaseSettings::Load(backend.contentDir, backend.dataDir, [](const char* n) { return std::getenv(n); });
-  for (const std::string& p : release.problems) Warn(p);
-  if (!backend.storeUrlFallback.empty()) release.settings.SetDefault(ReleaseSettings::kStoreUrl, backend.storeUrlFallback);
-
   std::unique_ptr<GameComposition> game(new GameComposition());
-  game->parts_ = std::make_unique<Parts>(backend, options, std::move(release));
+  game->parts_ = std::make_unique<Parts>(backend, options);
   Parts& p = *game->parts_;
-  ReleaseSettings::SetCurrent(&p.release.settings);
   Engine& engine = p.engine;
 
   if (backend.window) engine.AddSystem(*backend.window);
   engine.AddSystem(p.input);
-  // After the input, before the UI: an ad's overlay takes the tap first.
-  p.ads.Attach(engine);
   engine.AddSystem(p.ui);
+  if (!inSteps) game->ReadReleaseSettings();
   if (!p.ui.fontError().empty()) Warn(p.ui.fontError());
 
   const std::string prefsPath = backend.dataDir + "/preferences.txt";
@@ -251,6 +248,19 @@ GameComposition::Result GameComposition::Begin(const GameBackend& backend, const
   backend.renderer->SetUiPainter(&p.uiBridge);
   result.game = std::move(game);
   return result;
+}
+
+void GameComposition::ReadReleaseSettings() {
+  Parts& p = *parts_;
+  p.release = ReleaseSettings::Load(p.backend.contentDir, p.backend.dataDir, [](const char* n) { return std::getenv(n); });
+  for (const std::string& problem : p.release.problems) Warn(problem);
+  if (!p.backend.storeUrlFallback.empty()) {
+    p.release.settings.SetDefault(ReleaseSettings::kStoreUrl, p.backend.storeUrlFallback);
+  }
+  ReleaseSettings::SetCurrent(&p.release.settings);
+  p.ads.emplace(AdsConfig(p.release.settings, p.adsSeed));
+  // After the input, before the UI: an ad's overlay takes the tap first.
+  p.ads->Attach(p.engine, &p.ui);
 }
 
 void GameComposition::OpenSound() {
@@ -297,8 +307,10 @@ std::string GameComposition::FirstScene() const {
 }
 
 bool GameComposition::BakeFirstViews() {
-  // A slice leaves the frame room for the loading view and its bar.
-  constexpr std::chrono::microseconds kSlice{20000};
+  // Each frame of the start costs the browser its own drawing besides the step: a few long slices
+  // bring the first scene sooner than many short ones, and a slice this long still leaves the
+  // loading view moving (the designer data's step before it is longer).
+  constexpr std::chrono::microseconds kSlice{60000};
   Parts& p = *parts_;
   const ViewTemplates& templates = ViewTemplates::Get(ShowsBanner(&p.services.content));
   std::array<const GameObject*, 3> roots{};
@@ -325,7 +337,7 @@ bool GameComposition::PaintFirstViewPictures() const {
 void GameComposition::OpenFirstScene() {
   Parts& p = *parts_;
   // The overlay sits on the persistent scene, above every view of every scene.
-  AdOverlayView::Create(p.engine.persistentScene(), p.ads.screen());
+  AdOverlayView::Create(p.engine.persistentScene(), p.ads->screen());
   SaveNoticeView::Create(p.engine.persistentScene());
   p.engine.LoadSceneNow(FirstScene());
   p.started = true;
@@ -388,7 +400,12 @@ void GameComposition::ShowStartBallOncePainted() {
   const int step = p.startStep++;
   bool ok = true;
   switch (step) {
-    case 0: OpenSound(); break;
+    case 0:
+      // The loading view needs neither: its first frame does not wait for the JSON parser. One
+      // step, as a step more would be a frame more before Home.
+      ReadReleaseSettings();
+      OpenSound();
+      break;
     case 1: p.physics.Prepare(); break;
     case 2: p.physics.WarmUp(); break;
     case 3:

@@ -84,17 +84,19 @@ class GameComposition {
   static Result Compose(const GameBackend& backend, const GameRunOptions& options);
 
   // The same start in steps, for a window or a page that should show something at once: this
-  // builds the engine's systems and shows the loading view, with no designer data read yet (the
-  // backend's files may still be arriving). Then call NextStartStep once a frame, before it.
+  // builds the engine's systems and shows the loading view, with no designer data or release
+  // settings read yet (the backend's files may still be arriving) and no ads until the first step.
+  // Then call NextStartStep once a frame, before it.
   static Result StartInSteps(const GameBackend& backend, const GameRunOptions& options);
   enum class StartStep { kGoing, kDone, kFailed };
-  // Builds the next part (sound, physics, designer data, scenes) and moves the loading view's bar; the last
-  // step closes that view and opens the first scene (kDone, and kDone again afterwards). kFailed
-  // with one line each in `problems` when the run cannot go on (refused data, unknown scene).
+  // Builds the next part (release settings and sound, physics, designer data, scenes) and moves
+  // the loading view's bar; the last step closes that view and opens the first scene (kDone, and
+  // kDone again afterwards). kFailed with one line each in `problems` when the run cannot go on
+  // (refused data, unknown scene).
   StartStep NextStartStep(std::vector<std::string>& problems);
   // Whether the next step reads the designer data in contentDir (all of it but release.json, which
-  // StartInSteps reads): the steps before it (the sound output, the physics world, the first view's
-  // pictures) can go on while it is arriving.
+  // comes with the page): the steps before it (the release settings and the ads, the sound output,
+  // the physics world, the first view's pictures) can go on while it is arriving.
   bool NextStartStepReadsData() const;
   // Whether the next step opens the first scene: a frame with work of its own already (building the
   // scene and drawing it first), best begun as a frame of its own.
@@ -110,7 +112,6 @@ class GameComposition {
   GameComposition& operator=(const GameComposition&) = delete;
 
   Engine& engine();
-  SimulatedAds& ads();
   UiSystem& ui();
   // Ends the run's frames as quitting the app does (the store saves). Returns why progress could
   // not be saved, empty when all of it is on disk. Later calls only report.
@@ -125,6 +126,8 @@ class GameComposition {
   static constexpr int kStartSteps = 8;
   static constexpr int kFirstStepReadingData = 4;
   static Result Begin(const GameBackend& backend, const GameRunOptions& options, bool inSteps);
+  // release.json (the page brings it at once), then the ads built from it.
+  void ReadReleaseSettings();
   void OpenSound();
   bool RegisterScenes(std::vector<std::string>& problems);
   std::string FirstScene() const;

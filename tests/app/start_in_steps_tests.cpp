@@ -1,6 +1,6 @@
-// A start in steps (the browser's): the loading view is up before any designer data is read (the
-// page's files may still be arriving), each step moves its bar, and the last opens Home; a refused
-// file or an unknown scene ends the start with the reason.
+// A start in steps (the browser's): the loading view is up before any designer data or release
+// setting is read (the page's files may still be arriving), each step moves its bar, and the last
+// opens Home; a refused file or an unknown scene ends the start with the reason.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/icons.h"
 #include "engine/ui/image.h"
+#include "services/release_settings.h"
 #include "ui/loading_view_controller.h"
 
 namespace Quillmoor {
@@ -66,6 +67,7 @@ TEST_F(StartInStepsTest, ShowsTheLoadingViewBeforeTheDataThenOpensHome) {
   EXPECT_TRUE(view->gameObject().activeInHierarchy());
   EXPECT_TRUE(game.FindElement("LoadingPercentText").has_value()) << "the loading view is drawn";
   EXPECT_NE(engine.activeScene().name(), "Home");
+  EXPECT_EQ(ReleaseSettings::Current(), nullptr) << "the first frame does not wait for the release settings";
 
   // Painting the ball would hold the first frame back: it shows once the icon painter is done with it.
   GameObject* ball = view->gameObject().FindChild("Ball");
@@ -83,6 +85,8 @@ TEST_F(StartInStepsTest, ShowsTheLoadingViewBeforeTheDataThenOpensHome) {
     ASSERT_EQ(game.NextStartStep(problems), GameComposition::StartStep::kGoing);
   }
   EXPECT_TRUE(game.NextStartStepReadsData());
+  ASSERT_NE(ReleaseSettings::Current(), nullptr) << "read while the designer data is arriving";
+  EXPECT_TRUE(ReleaseSettings::Current()->IsKnown(ReleaseSettings::kStoreUrl));
   EXPECT_TRUE(ball->activeSelf());
   EXPECT_TRUE(IconSprite(Icon::Settings)->painted()) << "Home's pictures are painted before it opens";
   game.ShowStartProgress(0.5f);

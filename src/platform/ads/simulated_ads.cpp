@@ -14,10 +14,14 @@ SimulatedAds::SimulatedAds(const SimulatedAdsConfig& config)
 
 SimulatedAds::~SimulatedAds() { Detach(); }
 
-void SimulatedAds::Attach(Engine& engine) {
+void SimulatedAds::Attach(Engine& engine, const EngineSystem* before) {
   Detach();
   engine_ = &engine;
-  engine.AddSystem(*this);
+  if (before) {
+    engine.InsertSystemBefore(*this, *before);
+  } else {
+    engine.AddSystem(*this);
+  }
   lastRealTime_ = engine.realTime();
   screen_.SetPauseHandler([&engine](bool paused) { engine.SetPaused(paused, Engine::PauseSource::Overlay); });
   AdSdks::Install(&adUnit_, &placement_, &screen_);

@@ -36,9 +36,10 @@ class SimulatedAds : public EngineSystem {
   SimulatedAds(const SimulatedAds&) = delete;
   SimulatedAds& operator=(const SimulatedAds&) = delete;
 
-  // Adds this system to the engine (after the input system, which fills this frame's pointer) and
-  // installs the networks in AdSdks. The overlay pauses the engine unless a handler is set.
-  void Attach(Engine& engine);
+  // Adds this system to the engine (after the input system, which fills this frame's pointer; just
+  // before `before` when given, else last) and installs the networks in AdSdks. The overlay pauses
+  // the engine unless a handler is set.
+  void Attach(Engine& engine, const EngineSystem* before = nullptr);
   void Detach();
   // Replaces the default pause (Engine::SetPaused), e.g. to combine it with the window's focus.
   void SetPauseHandler(std::function<void(bool)> handler) { screen_.SetPauseHandler(std::move(handler)); }
