@@ -39,7 +39,7 @@ struct GlMesh final : GpuResource {
 // drawn (frames of 110-200 ms). So there a changing texture has two, used in turn, each given the
 // rows changed since its own revision. The browser's GL copes with one.
 #ifdef __EMSCRIPTEN__
-constexpr int kTexturePages = 2;
+constexpr int kTexturePages = 1;
 #else
 constexpr int kTexturePages = 2;
 #endif
